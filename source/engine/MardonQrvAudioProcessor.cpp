@@ -1,0 +1,469 @@
+#include "MardonQrvAudioProcessor.h"
+
+#include "SettingsStore.h"
+
+#include <cmath>
+
+namespace
+{
+// The group index that the processor works on; a value that no selector or
+// state chunk can give falls back to the first group.
+int validGroup(int group)
+{
+    return MQRV_Singleton::isValidGroup(group) ? group : 0;
+}
+
+bool isUsableWindowSize(int width, int height)
+{
+    return width > 0 && height > 0 && width <= MardonQrvAudioProcessor::maximumWindowSide &&
+           height <= MardonQrvAudioProcessor::maximumWindowSide;
+}
+
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+MardonQrvAudioProcessor::MardonQrvAudioProcessor()
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+{
+    shared = MQRV_Singleton::getInstance();
+    random.setSeedRandomly();
+
+    triggerParameter = new MQRVParameter("Trigger", "Trigger", &triggerValue);
+    addParameter(triggerParameter);
+
+    readWindowSize();
+}
+
+MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
+{
+    masterReference.clear();
+    writeSetting("WindowsW", juce::String(windowWidth.load(relaxed)));
+    writeSetting("WindowsH", juce::String(windowHeight.load(relaxed)));
+}
+
+void MardonQrvAudioProcessor::readWindowSize()
+{
+    const auto storedWidth = readSetting("WindowsW", {});
+
+    if (storedWidth.isNotEmpty())
+    {
+        windowWidth.store(storedWidth.getIntValue(), relaxed);
+        windowHeight.store(readSetting("WindowsH", {}).getIntValue(), relaxed);
+    }
+    else
+    {
+        windowWidth.store(defaultWindowWidth, relaxed);
+        windowHeight.store(defaultWindowHeight, relaxed);
+        writeSetting("WindowsW", juce::String(defaultWindowWidth));
+        writeSetting("WindowsH", juce::String(defaultWindowHeight));
+    }
+
+    if (!isUsableWindowSize(windowWidth.load(relaxed), windowHeight.load(relaxed)))
+    {
+        windowWidth.store(defaultWindowWidth, relaxed);
+        windowHeight.store(defaultWindowHeight, relaxed);
+    }
+}
+
+juce::String MardonQrvAudioProcessor::readSetting(const juce::String& valueName,
+                                                  const juce::String& defaultText) const
+{
+    const SettingsStore store;
+
+    if (store.keyExists())
+    {
+        const auto text = store.getValue(valueName, {});
+
+        if (text.isNotEmpty())
+            return text;
+    }
+
+    return defaultText;
+}
+
+void MardonQrvAudioProcessor::writeSetting(const juce::String& valueName,
+                                           const juce::String& text) const
+{
+    SettingsStore().setValue(valueName, text);
+}
+
+const juce::String MardonQrvAudioProcessor::getName() const
+{
+    return "Mardon QRV";
+}
+
+void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)
+{
+    if (newSampleRate >= 1.0)
+        sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
+}
+
+void MardonQrvAudioProcessor::releaseResources() {}
+
+bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo() &&
+           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+float MardonQrvAudioProcessor::stepFor(std::atomic<float>& knob) const
+{
+    auto v = knob.load(relaxed);
+
+    if (v < smallestStageKnob)
+    {
+        v = smallestStageKnob;
+        knob.store(v, relaxed);
+    }
+
+    return 1.0f / (v * v * (static_cast<float>(sampleRate.load(relaxed)) * 4.0f));
+}
+
+void MardonQrvAudioProcessor::startEnvelope(const GroupSettings& settings)
+{
+    envelopeGain = 0.0f;
+    envelopeStage = Attack;
+    envelopeStep = stepFor(const_cast<std::atomic<float>&>(settings.attack));
+}
+
+void MardonQrvAudioProcessor::advanceGroup(int group)
+{
+    auto& pending = shared->advancePending[group];
+
+    if (!pending.load(relaxed))
+        return;
+
+    pending.store(false, relaxed);
+
+    const int last = shared->lastDevice[group].load(relaxed);
+
+    if (last <= 0)
+        return;
+
+    int device = shared->currentDevice[group].load(relaxed);
+
+    switch (shared->groups[group].mode.load(relaxed))
+    {
+        case MQRV_Singleton::Forward:
+            if (++device > last)
+                device = 0;
+            break;
+
+        case MQRV_Singleton::PingPong:
+            if (last == 1)
+            {
+                device = device == 0 ? 1 : 0;
+            }
+            else if (pingPongForward)
+            {
+                if (++device > last)
+                {
+                    device = last - 1;
+                    pingPongForward = false;
+                }
+            }
+            else if (--device < 0)
+            {
+                device = 1;
+                pingPongForward = true;
+            }
+            break;
+
+        case MQRV_Singleton::Random:
+        {
+            const auto k = static_cast<int>(random.nextFloat() * static_cast<float>(last + 2));
+            device = juce::jlimit(0, last, k);
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    shared->currentDevice[group].store(device, relaxed);
+}
+
+void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto rate = getSampleRate();
+
+    if (rate >= 1.0)
+        sampleRate.store(static_cast<int32_t>(rate), relaxed);
+
+    const int group = validGroup(groupNumber.load(relaxed));
+
+    if (deviceNumber.load(relaxed) == 0)
+        advanceGroup(group);
+
+    const int numSamples = buffer.getNumSamples();
+
+    if (buffer.getNumChannels() < 2 || numSamples <= 0)
+        return;
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getWritePointer(1);
+    int index = 0;
+
+    // A raised trigger starts the envelope on the block's first sample, after
+    // that sample's detection.
+    if (triggerValue.load(relaxed) > triggerLevel)
+    {
+        if (envelopeStage == Idle)
+            runIdle(left, right, index, 1, group);
+
+        index = 0;
+        triggerValue.store(triggerConsumed, relaxed);
+        startEnvelope(shared->groups[group]);
+    }
+
+    while (index < numSamples)
+    {
+        if (envelopeStage == Idle)
+            runIdle(left, right, index, numSamples, group);
+
+        if (index < numSamples)
+            runEnvelope(left, right, index, numSamples, group);
+    }
+}
+
+// Detection while idle. Leaves index at the sample on which an envelope starts
+// (already counted, not yet scaled) or at the end.
+void MardonQrvAudioProcessor::runIdle(float* left, float* right, int& index, int numSamples,
+                                      int group)
+{
+    const auto& settings = shared->groups[group];
+    const float threshold = settings.threshold.load(relaxed);
+    const int start = index;
+    int end = numSamples;
+
+    if (threshold != 1.0f &&
+        shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed))
+    {
+        const float level = threshold * threshold;
+        int counter = detectCounter;
+
+        for (end = start; end < numSamples; ++end)
+        {
+            if (left[end] > level || right[end] > level)
+            {
+                counter += 10;
+
+                if (counter >= detectionTarget)
+                    break;
+            }
+            else if (--counter < 0)
+            {
+                counter = 0;
+            }
+        }
+
+        detectCounter = counter;
+    }
+
+    juce::FloatVectorOperations::multiply(left + start, envelopeGain, end - start);
+    juce::FloatVectorOperations::multiply(right + start, envelopeGain, end - start);
+    index = end;
+
+    if (end < numSamples)
+        startEnvelope(settings);
+}
+
+// Steps the envelope from index on; returns after the sample on which it ends,
+// or at the end of the block.
+void MardonQrvAudioProcessor::runEnvelope(float* left, float* right, int& index, int numSamples,
+                                          int group)
+{
+    auto& settings = shared->groups[group];
+    float gain = envelopeGain;
+    float step = envelopeStep;
+    float position = holdPosition;
+    int stage = envelopeStage;
+    int i = index;
+
+    while (i < numSamples && stage != Idle)
+    {
+        switch (stage)
+        {
+            case Attack:
+                gain += step;
+
+                if (gain > 1.0f)
+                {
+                    gain = 1.0f;
+
+                    if (settings.hold.load(relaxed) > holdSkipLimit)
+                    {
+                        stage = Hold;
+                        position = 0.0f;
+                        step = stepFor(settings.hold);
+                    }
+                    else
+                    {
+                        stage = Decay;
+                        step = stepFor(settings.decay);
+                    }
+                }
+                break;
+
+            case Hold:
+                position += step;
+
+                if (position > 1.0f)
+                {
+                    position = 1.0f;
+                    stage = Decay;
+                    step = stepFor(settings.decay);
+                }
+                break;
+
+            default:
+                gain -= step;
+
+                if (gain < 0.0f)
+                {
+                    gain = 0.0f;
+                    step = 0.0f;
+                    stage = Idle;
+                }
+                break;
+        }
+
+        left[i] *= gain;
+        right[i] *= gain;
+        ++i;
+    }
+
+    envelopeGain = gain;
+    envelopeStep = step;
+    holdPosition = position;
+    envelopeStage = stage;
+    index = i;
+
+    if (stage == Idle)
+        finishEnvelope(group);
+}
+
+void MardonQrvAudioProcessor::finishEnvelope(int group)
+{
+    shared->advancePending[group].store(true, relaxed);
+    detectCounter = 0;
+
+    if (notifyTriggerEnd.load(relaxed))
+    {
+        triggerParameter->setValueNotifyingHost(0.0f);
+        notifyTriggerEnd.store(false, relaxed);
+    }
+}
+
+double MardonQrvAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool MardonQrvAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool MardonQrvAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool MardonQrvAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int MardonQrvAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int MardonQrvAudioProcessor::getCurrentProgram()
+{
+    return 1;
+}
+
+void MardonQrvAudioProcessor::setCurrentProgram(int) {}
+
+const juce::String MardonQrvAudioProcessor::getProgramName(int)
+{
+    return "Init";
+}
+
+void MardonQrvAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const int group = validGroup(groupNumber.load(relaxed));
+    const auto& settings = shared->groups[group];
+
+    juce::MemoryOutputStream out(destData, false);
+    out.writeByte(1);
+    out.writeByte(static_cast<char>(deviceNumber.load(relaxed)));
+    out.writeByte(static_cast<char>(groupNumber.load(relaxed)));
+    out.writeByte(static_cast<char>(shared->lastDevice[group].load(relaxed)));
+    out.writeByte(static_cast<char>(settings.mode.load(relaxed)));
+    out.writeFloat(settings.attack.load(relaxed));
+    out.writeFloat(settings.hold.load(relaxed));
+    out.writeFloat(settings.decay.load(relaxed));
+    out.writeFloat(settings.threshold.load(relaxed));
+}
+
+void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
+                               false);
+
+    in.readByte();
+    const auto device = static_cast<int8_t>(in.readByte());
+    const auto group = static_cast<int8_t>(in.readByte());
+    const auto last = static_cast<int8_t>(in.readByte());
+    const auto mode = static_cast<int8_t>(in.readByte());
+    const float attack = in.readFloat();
+    const float hold = in.readFloat();
+    const float decay = in.readFloat();
+    const float threshold = in.readFloat();
+
+    // A chunk that names no group slot or holds a knob that is not a number is
+    // damaged: it is ignored whole, so nothing of the instance or the record changes.
+    if (!MQRV_Singleton::isValidGroup(group) || !std::isfinite(attack) || !std::isfinite(hold) ||
+        !std::isfinite(decay) || !std::isfinite(threshold))
+        return;
+
+    auto& settings = shared->groups[group];
+    deviceNumber.store(device, relaxed);
+    groupNumber.store(group, relaxed);
+    shared->lastDevice[group].store(last, relaxed);
+    settings.mode.store(mode, relaxed);
+    settings.attack.store(attack, relaxed);
+    settings.hold.store(hold, relaxed);
+    settings.decay.store(decay, relaxed);
+    settings.threshold.store(threshold, relaxed);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (auto* editor = getActiveEditor())
+            editor->repaint();
+    }
+    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        juce::MessageManager::callAsync(
+            [safeThis = juce::WeakReference<MardonQrvAudioProcessor>(this)]
+            {
+                if (auto* processor = safeThis.get())
+                    if (auto* editor = processor->getActiveEditor())
+                        editor->repaint();
+            });
+    }
+}
+
+juce::AudioProcessorEditor* MardonQrvAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "MQRVParameter.h"
+#include "MQRV_Singleton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdint>
+
+// One device of a group: a gate that multiplies its stereo input by an
+// Attack-Hold-Decay envelope, and hands the group's open device on when its
+// envelope runs out.
+class MardonQrvAudioProcessor : public juce::AudioProcessor
+{
+public:
+    enum EnvelopeStage
+    {
+        Attack = 0,
+        Hold = 1,
+        Decay = 2,
+        Idle = 3
+    };
+
+    static constexpr int defaultWindowWidth = 1238;
+    static constexpr int defaultWindowHeight = 236;
+    static constexpr int maximumWindowSide = 16384;
+    static constexpr int stateChunkSize = 21;
+    static constexpr int detectionTarget = 2000;
+    static constexpr float smallestStageKnob = 0.0001f;
+    static constexpr float holdSkipLimit = 0.0002f;
+    static constexpr float triggerLevel = 0.8f;
+    static constexpr float triggerConsumed = 0.1f;
+
+    MardonQrvAudioProcessor();
+    ~MardonQrvAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double newSampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // The per-user settings of the program, by value name.
+    juce::String readSetting(const juce::String& valueName, const juce::String& defaultText) const;
+    void writeSetting(const juce::String& valueName, const juce::String& text) const;
+
+    std::atomic<int32_t> sampleRate{44100};
+    std::atomic<int32_t> deviceNumber{0};
+    std::atomic<int32_t> groupNumber{0};
+    bool pingPongForward = true;
+    juce::Random random;
+    float envelopeGain = 0.0f;
+    float envelopeStep = 0.0f;
+    float holdPosition = 0.0f;
+    int32_t envelopeStage = Idle;
+    int32_t detectCounter = 0;
+    MQRV_Singleton* shared = nullptr;
+    MQRVParameter* triggerParameter = nullptr;
+    std::atomic<float> triggerValue{0.0f};
+    std::atomic<bool> notifyTriggerEnd{false};
+    std::atomic<int32_t> windowWidth{0};
+    std::atomic<int32_t> windowHeight{0};
+
+private:
+    void advanceGroup(int group);
+    float stepFor(std::atomic<float>& knob) const;
+    void startEnvelope(const GroupSettings& settings);
+    void runIdle(float* left, float* right, int& index, int numSamples, int group);
+    void runEnvelope(float* left, float* right, int& index, int numSamples, int group);
+    void finishEnvelope(int group);
+    void readWindowSize();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)
+};
