@@ -11,7 +11,7 @@ packages=(
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
   xvfb xauth x11-utils x11-apps imagemagick
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   clang-format
 )
 
