@@ -42,7 +42,8 @@ std::vector<Job> allJobs()
 {
     std::vector<Job> jobs;
     for (int i = 0; i < artwork::framesPerKnob; ++i)
-        jobs.push_back({frameName("medium", i), [i] { return artwork::KnobPainter::mediumFrame(i); },
+        jobs.push_back({frameName("medium", i),
+                        [i] { return artwork::KnobPainter::mediumFrame(i); },
                         PngWriter::Channels::rgba});
     for (int i = 0; i < artwork::framesPerKnob; ++i)
         jobs.push_back({frameName("big", i), [i] { return artwork::KnobPainter::bigFrame(i); },
@@ -60,7 +61,8 @@ int render(const juce::File& folder, const juce::StringArray& only)
 {
     std::vector<Job> jobs;
     for (auto& job : allJobs())
-        if (only.isEmpty() || only.contains(job.relativePath.fromLastOccurrenceOf("/", false, false)))
+        if (only.isEmpty() ||
+            only.contains(job.relativePath.fromLastOccurrenceOf("/", false, false)))
             jobs.push_back(std::move(job));
     if (jobs.empty())
     {
@@ -71,7 +73,8 @@ int render(const juce::File& folder, const juce::StringArray& only)
     // Text first, on this thread: the typefaces load once.
     if (!artwork::Fonts::available())
     {
-        std::cerr << "the DejaVu fonts are missing (packages fonts-dejavu-core, fonts-dejavu-extra)\n";
+        std::cerr
+            << "the DejaVu fonts are missing (packages fonts-dejavu-core, fonts-dejavu-extra)\n";
         return 1;
     }
 
@@ -132,8 +135,8 @@ int composite(const juce::File& folder, const juce::File& out, int width, int he
     };
     auto draw = [&](const juce::Image& frame, juce::Rectangle<int> r)
     {
-        g.drawImage(frame, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0,
-                    frame.getWidth(), frame.getHeight(), false);
+        g.drawImage(frame, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0, frame.getWidth(),
+                    frame.getHeight(), false);
     };
     draw(bigFrame, place(PanelLayout::thresholdKnob));
     draw(mediumFrame, place(PanelLayout::attackKnob));

@@ -61,12 +61,11 @@ juce::Image ButtonPainter::pad(bool lit)
     g.fillEllipse(lamp.x - glass - 0.6f, lamp.y - glass - 0.6f, (glass + 0.6f) * 2.0f,
                   (glass + 0.6f) * 2.0f);
 
-    juce::ColourGradient dome = lit ? juce::ColourGradient(juce::Colour(0xffffb39a), lamp.x - 1.5f,
-                                                           lamp.y - 1.5f, juce::Colour(0xffa00a04),
-                                                           lamp.x + glass, lamp.y, true)
-                                    : juce::ColourGradient(juce::Colour(0xff4a1613), lamp.x - 1.5f,
-                                                           lamp.y - 1.5f, juce::Colour(0xff140605),
-                                                           lamp.x + glass, lamp.y, true);
+    juce::ColourGradient dome =
+        lit ? juce::ColourGradient(juce::Colour(0xffffb39a), lamp.x - 1.5f, lamp.y - 1.5f,
+                                   juce::Colour(0xffa00a04), lamp.x + glass, lamp.y, true)
+            : juce::ColourGradient(juce::Colour(0xff4a1613), lamp.x - 1.5f, lamp.y - 1.5f,
+                                   juce::Colour(0xff140605), lamp.x + glass, lamp.y, true);
     dome.addColour(0.45f, lit ? juce::Colour(0xffff2a12) : juce::Colour(0xff2e0c0a));
     g.setGradientFill(dome);
     g.fillEllipse(lamp.x - glass, lamp.y - glass, glass * 2.0f, glass * 2.0f);

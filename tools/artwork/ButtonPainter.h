@@ -8,7 +8,7 @@ namespace artwork
 // lit red.
 class ButtonPainter
 {
-public:
+  public:
     static constexpr int width = 76;
     static constexpr int height = 108;
 

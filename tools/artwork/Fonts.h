@@ -9,7 +9,7 @@ namespace artwork
 // font configuration, so the text looks the same on every machine.
 class Fonts
 {
-public:
+  public:
     static juce::Font caption(float height); // DejaVu Sans Condensed Bold
     static juce::Font heavy(float height);   // DejaVu Sans Bold
     static bool available();

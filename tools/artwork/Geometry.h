@@ -32,10 +32,10 @@ inline juce::Point<float> direction(float angle)
 // Sizes of the two knobs inside their square frames, in frame pixels.
 struct KnobShape
 {
-    int side;           // frame width and height
-    float bodyRadius;   // outer edge of the knob
-    float scaleInner;   // where the panel's scale ticks start
-    float scaleOuter;   // where the long ticks end
+    int side;         // frame width and height
+    float bodyRadius; // outer edge of the knob
+    float scaleInner; // where the panel's scale ticks start
+    float scaleOuter; // where the long ticks end
 };
 
 constexpr KnobShape mediumKnob{189, 60.0f, 66.0f, 80.0f};

@@ -50,8 +50,7 @@ float lambert(float facing, float tilt)
     return juce::jmax(0.0f, (nx * light.x * 0.66f + ny * light.y * 0.66f + nz * lz) / len);
 }
 
-void softShadow(juce::Graphics& g, juce::Point<float> centre, float inner, float outer,
-                float alpha)
+void softShadow(juce::Graphics& g, juce::Point<float> centre, float inner, float outer, float alpha)
 {
     juce::ColourGradient gradient(juce::Colours::black.withAlpha(alpha), centre.x, centre.y,
                                   juce::Colours::black.withAlpha(0.0f), centre.x + outer, centre.y,
@@ -161,14 +160,14 @@ void drawKnurledRim(juce::Graphics& g, juce::Point<float> c, float angle)
         g.setColour(grey(0.75f, 0.08f + 0.42f * lit * lit));
         g.drawLine(radialLine(c, a, inner + 1.0f, outer - 0.8f), 1.1f);
         g.setColour(juce::Colours::black.withAlpha(0.55f));
-        g.drawLine(radialLine(c, a + pi / static_cast<float>(knurlTeeth), inner + 1.0f,
-                              outer - 1.4f),
-                   1.0f);
+        g.drawLine(
+            radialLine(c, a + pi / static_cast<float>(knurlTeeth), inner + 1.0f, outer - 1.4f),
+            1.0f);
     }
 
     // The rim's rounded top edge, lit from the upper left.
-    juce::ColourGradient edge(grey(1.0f, 0.35f), c.x + lightDir.x * outer,
-                              c.y + lightDir.y * outer, grey(1.0f, 0.0f), c.x, c.y, false);
+    juce::ColourGradient edge(grey(1.0f, 0.35f), c.x + lightDir.x * outer, c.y + lightDir.y * outer,
+                              grey(1.0f, 0.0f), c.x, c.y, false);
     g.setGradientFill(edge);
     g.strokePath(outline, juce::PathStrokeType(1.0f));
 }
@@ -181,21 +180,21 @@ constexpr int flutes = 18;
 
 const juce::Image& bigTopTexture()
 {
-    static const juce::Image texture = shadeSquare(
-        bigKnob.side,
-        [](float dx, float dy)
-        {
-            const Noise fine(21), coarse(22);
-            const float r = std::sqrt(dx * dx + dy * dy);
-            const float a = angleOf(dx, dy);
-            const float c2 = std::pow(std::cos(a - lightAngle), 2.0f);
-            float v = 0.145f - 0.035f * (dx + dy) / (bigTopRadius * 1.41f);
-            v += 0.07f * std::pow(c2, 9.0f);
-            v += (fine.smooth(r * 3.0f, 1.5f) - 0.5f) * 0.018f;
-            v += (coarse.smooth(r * 0.6f, 4.5f) - 0.5f) * 0.015f;
-            v = clamp01(v);
-            return juce::Colour::fromFloatRGBA(v, v * 1.01f, clamp01(v * 1.05f), 1.0f);
-        });
+    static const juce::Image texture =
+        shadeSquare(bigKnob.side,
+                    [](float dx, float dy)
+                    {
+                        const Noise fine(21), coarse(22);
+                        const float r = std::sqrt(dx * dx + dy * dy);
+                        const float a = angleOf(dx, dy);
+                        const float c2 = std::pow(std::cos(a - lightAngle), 2.0f);
+                        float v = 0.145f - 0.035f * (dx + dy) / (bigTopRadius * 1.41f);
+                        v += 0.07f * std::pow(c2, 9.0f);
+                        v += (fine.smooth(r * 3.0f, 1.5f) - 0.5f) * 0.018f;
+                        v += (coarse.smooth(r * 0.6f, 4.5f) - 0.5f) * 0.015f;
+                        v = clamp01(v);
+                        return juce::Colour::fromFloatRGBA(v, v * 1.01f, clamp01(v * 1.05f), 1.0f);
+                    });
     return texture;
 }
 
@@ -309,17 +308,16 @@ void drawBigTop(juce::Graphics& g, juce::Point<float> c)
     const auto lightDir = direction(lightAngle);
 
     // The chamfer between the skirt and the top face.
-    juce::ColourGradient chamfer(grey(0.42f), c.x + lightDir.x * chamferOuter,
-                                 c.y + lightDir.y * chamferOuter, grey(0.04f),
-                                 c.x - lightDir.x * chamferOuter, c.y - lightDir.y * chamferOuter,
-                                 false);
+    juce::ColourGradient chamfer(
+        grey(0.42f), c.x + lightDir.x * chamferOuter, c.y + lightDir.y * chamferOuter, grey(0.04f),
+        c.x - lightDir.x * chamferOuter, c.y - lightDir.y * chamferOuter, false);
     chamfer.addColour(0.5f, grey(0.14f));
     g.setGradientFill(chamfer);
     g.fillPath(ring(c, bigTopRadius, chamferOuter));
 
     g.setColour(juce::Colours::black.withAlpha(0.7f));
-    g.drawEllipse(c.x - chamferOuter, c.y - chamferOuter, chamferOuter * 2.0f,
-                  chamferOuter * 2.0f, 1.0f);
+    g.drawEllipse(c.x - chamferOuter, c.y - chamferOuter, chamferOuter * 2.0f, chamferOuter * 2.0f,
+                  1.0f);
 
     juce::Path top;
     top.addEllipse(c.x - bigTopRadius, c.y - bigTopRadius, bigTopRadius * 2.0f,
@@ -327,8 +325,8 @@ void drawBigTop(juce::Graphics& g, juce::Point<float> c)
     g.setFillType(juce::FillType(bigTopTexture(), {}));
     g.fillPath(top);
     g.setColour(juce::Colours::black.withAlpha(0.6f));
-    g.drawEllipse(c.x - bigTopRadius, c.y - bigTopRadius, bigTopRadius * 2.0f,
-                  bigTopRadius * 2.0f, 1.2f);
+    g.drawEllipse(c.x - bigTopRadius, c.y - bigTopRadius, bigTopRadius * 2.0f, bigTopRadius * 2.0f,
+                  1.2f);
 }
 
 void drawPointerBar(juce::Graphics& g, juce::Point<float> c, float angle)

@@ -10,7 +10,7 @@ namespace artwork
 // and the shadows stay where they are.
 class KnobPainter
 {
-public:
+  public:
     static juce::Image mediumFrame(int frameIndex);
     static juce::Image bigFrame(int frameIndex);
 };

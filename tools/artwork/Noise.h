@@ -9,7 +9,7 @@ namespace artwork
 // same coordinates always give the same texture.
 class Noise
 {
-public:
+  public:
     explicit constexpr Noise(std::uint32_t textureSalt) : salt(textureSalt) {}
 
     // In [0, 1) at the integer lattice point.
@@ -56,7 +56,7 @@ public:
         return sum / total;
     }
 
-private:
+  private:
     static float fade(float t) { return t * t * (3.0f - 2.0f * t); }
     static float mix(float a, float b, float t) { return a + (b - a) * t; }
 

@@ -171,13 +171,13 @@ void captionedFrame(juce::Graphics& g, juce::Rectangle<float> r, const juce::Str
 
 // A knob scale in the knob frame's own coordinates, mapped onto the control's
 // rectangle the same way the knob image is stretched onto it.
-void knobScale(juce::Graphics& g, juce::Rectangle<float> place, const KnobShape& shape,
-               int majors, int minorsPerMajor, bool numbers, float numberHeight)
+void knobScale(juce::Graphics& g, juce::Rectangle<float> place, const KnobShape& shape, int majors,
+               int minorsPerMajor, bool numbers, float numberHeight)
 {
     const float side = static_cast<float>(shape.side);
-    const auto toPlace = juce::AffineTransform::scale(place.getWidth() / side,
-                                                      place.getHeight() / side)
-                             .translated(place.getX(), place.getY());
+    const auto toPlace =
+        juce::AffineTransform::scale(place.getWidth() / side, place.getHeight() / side)
+            .translated(place.getX(), place.getY());
     const juce::Point<float> c(side * 0.5f, side * 0.5f);
     const int steps = (majors - 1) * minorsPerMajor;
     const float tickWidth = side > 250.0f ? 2.6f : 2.0f;
@@ -188,8 +188,9 @@ void knobScale(juce::Graphics& g, juce::Rectangle<float> place, const KnobShape&
         const float a = travelStart + (travelEnd - travelStart) * t;
         const bool major = i % minorsPerMajor == 0;
         const float inner = shape.scaleInner;
-        const float outer = major ? shape.scaleOuter
-                                  : shape.scaleInner + (shape.scaleOuter - shape.scaleInner) * 0.55f;
+        const float outer = major
+                                ? shape.scaleOuter
+                                : shape.scaleInner + (shape.scaleOuter - shape.scaleInner) * 0.55f;
         juce::Path tick;
         const auto d = direction(a);
         tick.startNewSubPath(c + d * inner);
@@ -296,10 +297,10 @@ void envelopeSection(juce::Graphics& g)
 
     const float captionY = attack.getBottom() + 12.0f;
     const auto font = Fonts::caption(24.0f);
-    centredText(g, "Trigger", font, {trigger.getX() - 20.0f, captionY, trigger.getWidth() + 40.0f, 30.0f},
-                ink);
-    for (const auto& [place, caption] : {std::pair{attack, "Attack"}, std::pair{hold, "Hold"},
-                                         std::pair{decay, "Decay"}})
+    centredText(g, "Trigger", font,
+                {trigger.getX() - 20.0f, captionY, trigger.getWidth() + 40.0f, 30.0f}, ink);
+    for (const auto& [place, caption] :
+         {std::pair{attack, "Attack"}, std::pair{hold, "Hold"}, std::pair{decay, "Decay"}})
     {
         knobScale(g, place, mediumKnob, 6, 2, false, 0.0f);
         centredText(g, caption, font, {place.getX(), captionY, place.getWidth(), 30.0f}, ink);

@@ -10,7 +10,7 @@ namespace artwork
 // rectangle that the panel's layout gives its control.
 class PanelPainter
 {
-public:
+  public:
     static juce::Image panel();
 
     // The rectangle of a control at the design size, rounded the way the

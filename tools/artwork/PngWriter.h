@@ -12,7 +12,7 @@ namespace artwork
 // at level 9. The output depends on the pixels only.
 class PngWriter
 {
-public:
+  public:
     enum class Channels
     {
         rgb,
