@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-MQRVParameter::MQRVParameter(const juce::String& parameterName,
-                             const juce::String& parameterLabel, std::atomic<float>* storage)
+MQRVParameter::MQRVParameter(const juce::String& parameterName, const juce::String& parameterLabel,
+                             std::atomic<float>* storage)
     : name(parameterName), label(parameterLabel), valuePointer(storage)
 {
     initialiseStoredValue();

@@ -9,7 +9,7 @@
 // processor, and which formats its own display text.
 class MQRVParameter : public juce::AudioProcessorParameter
 {
-public:
+  public:
     // Builds a parameter with the fields of the processor's "Trigger" parameter;
     // callers that need other display rules change the fields and then call
     // initialiseStoredValue().
@@ -57,6 +57,6 @@ public:
     juce::StringArray choices;
     juce::Slider* attachedSlider = nullptr;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MQRVParameter)
 };

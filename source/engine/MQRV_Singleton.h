@@ -21,7 +21,7 @@ struct GroupSettings
 // never lock, and every load and store is whole.
 class MQRV_Singleton : public juce::DeletedAtShutdown
 {
-public:
+  public:
     static constexpr int numGroups = 9;
 
     enum Mode

@@ -212,10 +212,9 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     // that sample's detection.
     if (triggerValue.load(relaxed) > triggerLevel)
     {
-        if (envelopeStage == Idle)
-            runIdle(left, right, index, 1, group);
+        if (envelopeStage == Idle && isListening(group))
+            detect(left, right, 0, 1, group);
 
-        index = 0;
         triggerValue.store(triggerConsumed, relaxed);
         startEnvelope(shared->groups[group]);
     }
@@ -230,46 +229,55 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     }
 }
 
-// Detection while idle. Leaves index at the sample on which an envelope starts
+bool MardonQrvAudioProcessor::isListening(int group) const
+{
+    return shared->groups[group].threshold.load(relaxed) != 1.0f &&
+           shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+}
+
+// Counts loud and quiet samples from start on; returns the sample on which the
+// count reaches its target, or end.
+int MardonQrvAudioProcessor::detect(const float* left, const float* right, int start, int end,
+                                    int group)
+{
+    const float threshold = shared->groups[group].threshold.load(relaxed);
+    const float level = threshold * threshold;
+    int counter = detectCounter;
+    int i = start;
+
+    for (; i < end; ++i)
+    {
+        if (left[i] > level || right[i] > level)
+        {
+            counter += 10;
+
+            if (counter >= detectionTarget)
+                break;
+        }
+        else if (--counter < 0)
+        {
+            counter = 0;
+        }
+    }
+
+    detectCounter = counter;
+    return i;
+}
+
+// Silence while idle. Leaves index at the sample on which an envelope starts
 // (already counted, not yet scaled) or at the end.
 void MardonQrvAudioProcessor::runIdle(float* left, float* right, int& index, int numSamples,
                                       int group)
 {
-    const auto& settings = shared->groups[group];
-    const float threshold = settings.threshold.load(relaxed);
     const int start = index;
-    int end = numSamples;
-
-    if (threshold != 1.0f &&
-        shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed))
-    {
-        const float level = threshold * threshold;
-        int counter = detectCounter;
-
-        for (end = start; end < numSamples; ++end)
-        {
-            if (left[end] > level || right[end] > level)
-            {
-                counter += 10;
-
-                if (counter >= detectionTarget)
-                    break;
-            }
-            else if (--counter < 0)
-            {
-                counter = 0;
-            }
-        }
-
-        detectCounter = counter;
-    }
+    const int end = isListening(group) ? detect(left, right, start, numSamples, group) : numSamples;
 
     juce::FloatVectorOperations::multiply(left + start, envelopeGain, end - start);
     juce::FloatVectorOperations::multiply(right + start, envelopeGain, end - start);
     index = end;
 
     if (end < numSamples)
-        startEnvelope(settings);
+        startEnvelope(shared->groups[group]);
 }
 
 // Steps the envelope from index on; returns after the sample on which it ends,

@@ -13,7 +13,7 @@
 // envelope runs out.
 class MardonQrvAudioProcessor : public juce::AudioProcessor
 {
-public:
+  public:
     enum EnvelopeStage
     {
         Attack = 0,
@@ -75,10 +75,12 @@ public:
     std::atomic<int32_t> windowWidth{0};
     std::atomic<int32_t> windowHeight{0};
 
-private:
+  private:
     void advanceGroup(int group);
     float stepFor(std::atomic<float>& knob) const;
     void startEnvelope(const GroupSettings& settings);
+    bool isListening(int group) const;
+    int detect(const float* left, const float* right, int start, int end, int group);
     void runIdle(float* left, float* right, int& index, int numSamples, int group);
     void runEnvelope(float* left, float* right, int& index, int numSamples, int group);
     void finishEnvelope(int group);

@@ -74,8 +74,10 @@ juce::File SettingsStore::settingsFile()
     if (!juce::File::isAbsolutePath(base))
         return {};
 
-    return juce::File(base).getChildFile("Mardon").getChildFile("Mardon QRV").getChildFile(
-        "settings.conf");
+    return juce::File(base)
+        .getChildFile("Mardon")
+        .getChildFile("Mardon QRV")
+        .getChildFile("settings.conf");
 }
 
 bool SettingsStore::keyExists() const

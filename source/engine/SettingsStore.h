@@ -8,7 +8,7 @@
 // No operation throws, blocks on a lock or reports an error.
 class SettingsStore
 {
-public:
+  public:
     SettingsStore();
 
     // True when the program's key (the settings file) exists.
@@ -25,7 +25,7 @@ public:
     static juce::File settingsFile();
 #endif
 
-private:
+  private:
 #if JUCE_WINDOWS
     static juce::String valuePath(const juce::String& valueName);
 #else

@@ -13,7 +13,7 @@ namespace mqrv::test
 // started fresh for every test.
 class EngineFixture : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { juce::DeletedAtShutdown::deleteAll(); }
 
     void TearDown() override

@@ -1,1 +1,174 @@
-#include <gtest/gtest.h>
+#include "CaseName.h"
+#include "EngineFixture.h"
+
+namespace
+{
+using mqrv::test::EngineFixture;
+
+// One device 0 whose envelopes end by hand; the sequence of open devices that
+// its advances produce.
+class GroupAdvance : public EngineFixture
+{
+  protected:
+    std::vector<int> openDevices(int mode, int last, int advances, int start = 0)
+    {
+        auto& p = processors.empty() ? addProcessor() : *processors.front();
+        record().lastDevice[0] = last;
+        record().groups[0].mode = mode;
+        record().currentDevice[0] = start;
+
+        std::vector<int> sequence{record().currentDevice[0].load()};
+
+        for (int i = 0; i < advances; ++i)
+        {
+            record().advancePending[0] = true;
+            process(p, 1, 0.0f, 0.0f);
+            EXPECT_FALSE(record().advancePending[0].load());
+            sequence.push_back(record().currentDevice[0].load());
+        }
+
+        return sequence;
+    }
+};
+
+struct SequenceCase
+{
+    const char* description;
+    int mode;
+    int last;
+    std::vector<int> expected;
+};
+
+class AdvanceSequence : public GroupAdvance, public ::testing::WithParamInterface<SequenceCase>
+{
+};
+
+TEST_P(AdvanceSequence, MovesTheOpenDevice)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(openDevices(c.mode, c.last, static_cast<int>(c.expected.size()) - 1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AdvanceSequence,
+    ::testing::Values(SequenceCase{"forward over three", 0, 2, {0, 1, 2, 0, 1, 2, 0}},
+                      SequenceCase{"ping pong over four", 1, 3, {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2}},
+                      SequenceCase{"ping pong over two", 1, 1, {0, 1, 0, 1, 0}},
+                      SequenceCase{"ping pong over three", 1, 2, {0, 1, 2, 1, 0, 1, 2}},
+                      SequenceCase{"single device stays", 0, 0, {0, 0, 0}},
+                      SequenceCase{"unknown mode stays", 7, 3, {0, 0, 0}},
+                      SequenceCase{"negative mode stays", -1, 3, {0, 0, 0}}),
+    mqrv::test::caseName<SequenceCase>);
+
+TEST_F(GroupAdvance, ForwardWrapsAtOnceWhenTheOpenDeviceIsBeyondTheTotal)
+{
+    EXPECT_EQ(openDevices(0, 2, 2, 5), (std::vector<int>{5, 0, 1}));
+}
+
+TEST_F(GroupAdvance, RandomFavoursTheLastDevice)
+{
+    auto& p = addProcessor();
+    p.random.setSeed(12345);
+    const auto sequence = openDevices(2, 1, 30000);
+    const auto ones = std::count(sequence.begin() + 1, sequence.end(), 1);
+    EXPECT_NEAR(static_cast<double>(ones) / 30000.0, 2.0 / 3.0, 0.015);
+}
+
+TEST_F(GroupAdvance, RandomStaysWithinTheGroup)
+{
+    auto& p = addProcessor();
+    p.random.setSeed(99);
+    const auto sequence = openDevices(2, 4, 5000);
+    std::vector<int> counts(5, 0);
+
+    for (auto d : sequence)
+    {
+        ASSERT_GE(d, 0);
+        ASSERT_LE(d, 4);
+        ++counts[static_cast<size_t>(d)];
+    }
+
+    // Six buckets: devices 0 to 3 take one each, device 4 two.
+    EXPECT_NEAR(counts[4] / 5001.0, 2.0 / 6.0, 0.03);
+    EXPECT_NEAR(counts[0] / 5001.0, 1.0 / 6.0, 0.03);
+}
+
+TEST_F(GroupAdvance, OnlyDeviceZeroAdvances)
+{
+    auto& other = addProcessor(1);
+    record().lastDevice[0] = 2;
+    record().advancePending[0] = true;
+    process(other, 16, 0.0f, 0.0f);
+    EXPECT_TRUE(record().advancePending[0].load());
+    EXPECT_EQ(record().currentDevice[0].load(), 0);
+}
+
+// Three devices fed the same hits, processed in device order as a host would.
+TEST_F(GroupAdvance, HitsAreRoutedRoundTheGroup)
+{
+    for (int d = 0; d < 3; ++d)
+        addProcessor(d);
+    record().lastDevice[0] = 2;
+
+    std::vector<int> routedTo;
+
+    for (int hit = 0; hit < 4; ++hit)
+    {
+        // A hit: 400 loud samples, then silence long enough for the envelope to end.
+        for (int block = 0; block < 40; ++block)
+        {
+            const float level = block == 0 ? 0.5f : 0.0f;
+            int opened = -1;
+
+            for (int d = 0; d < 3; ++d)
+            {
+                const auto out = process(*processors[d], 400, level, level);
+                if (out.getMagnitude(0, 0, 400) > 0.0f)
+                    opened = d;
+            }
+
+            if (block == 0)
+                routedTo.push_back(opened);
+            else
+                EXPECT_TRUE(opened < 0 || opened == routedTo.back());
+        }
+    }
+
+    EXPECT_EQ(routedTo, (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(GroupAdvance, GroupsAreIsolated)
+{
+    auto& a = addProcessor(0, 0);
+    auto& b = addProcessor(0, 1);
+    record().lastDevice[0] = 1;
+    record().lastDevice[1] = 1;
+    record().groups[1].threshold = 1.0f;
+
+    a.triggerValue = 1.0f;
+    process(a, 10000);
+    process(a, 1);
+    process(b, 1);
+
+    EXPECT_EQ(record().currentDevice[0].load(), 1);
+    EXPECT_EQ(record().currentDevice[1].load(), 0);
+    EXPECT_EQ(record().groups[1].threshold.load(), 1.0f);
+    EXPECT_EQ(record().groups[0].threshold.load(), 0.4f);
+}
+
+TEST_F(GroupAdvance, MissingOpenDeviceKeepsTheGroupSilentUntilATrigger)
+{
+    auto& d0 = addProcessor(0);
+    auto& d1 = addProcessor(1);
+    record().lastDevice[0] = 1;
+    record().currentDevice[0] = 3; // no such device loaded
+
+    for (auto* p : {&d0, &d1})
+        EXPECT_EQ(process(*p, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
+
+    d1.triggerValue = 1.0f;
+    process(d1, 10000, 0.0f, 0.0f);
+    process(d0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(record().currentDevice[0].load(), 0);
+}
+} // namespace

@@ -1,4 +1,5 @@
 #include "MQRVParameter.h"
+#include "CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -49,15 +50,31 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"trigger zero", plain, 0.0f, "0.00"},
         DisplayCase{"trigger half", plain, 0.5f, "0.50"},
         DisplayCase{"trigger one", plain, 1.0f, "1.00"},
-        DisplayCase{"whole numbers", [](MQRVParameter& p) { p.maxValue = 10.0f; p.interval = 1.0f; },
+        DisplayCase{"whole numbers",
+                    [](MQRVParameter& p)
+                    {
+                        p.maxValue = 10.0f;
+                        p.interval = 1.0f;
+                    },
                     0.75f, "7"},
-        DisplayCase{"coarse interval", [](MQRVParameter& p) { p.maxValue = 10.0f; p.interval = 2.0f; },
+        DisplayCase{"coarse interval",
+                    [](MQRVParameter& p)
+                    {
+                        p.maxValue = 10.0f;
+                        p.interval = 2.0f;
+                    },
                     0.5f, ""},
         DisplayCase{"three decimals", [](MQRVParameter& p) { p.decimals = 3; }, 0.25f, "0.250"},
-        DisplayCase{"real range", [](MQRVParameter& p) { p.minValue = -1.0f; p.maxValue = 1.0f; },
+        DisplayCase{"real range",
+                    [](MQRVParameter& p)
+                    {
+                        p.minValue = -1.0f;
+                        p.maxValue = 1.0f;
+                    },
                     0.25f, "-0.50"},
         DisplayCase{"pan centre", [](MQRVParameter& p) { p.showPan = true; }, 0.5f, "Center"},
-        DisplayCase{"pan edge of centre", [](MQRVParameter& p) { p.showPan = true; }, 0.51f, "Center"},
+        DisplayCase{"pan edge of centre", [](MQRVParameter& p) { p.showPan = true; }, 0.51f,
+                    "Center"},
         DisplayCase{"pan full left", [](MQRVParameter& p) { p.showPan = true; }, 0.0f, "L9"},
         DisplayCase{"pan full right", [](MQRVParameter& p) { p.showPan = true; }, 1.0f, "R9"},
         DisplayCase{"pan slightly right", [](MQRVParameter& p) { p.showPan = true; }, 0.6f, "R1"},
@@ -67,29 +84,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "+0.00 dB"},
         DisplayCase{"decibels half", [](MQRVParameter& p) { p.showDecibels = true; }, 0.5f,
                     "-6.02 dB"},
-        DisplayCase{"centred steps centre", [](MQRVParameter& p) { p.showCentredSteps = true; }, 0.5f,
-                    "Center"},
-        DisplayCase{"centred steps bottom", [](MQRVParameter& p) { p.showCentredSteps = true; }, 0.0f,
-                    "-6"},
+        DisplayCase{"centred steps centre", [](MQRVParameter& p) { p.showCentredSteps = true; },
+                    0.5f, "Center"},
+        DisplayCase{"centred steps bottom", [](MQRVParameter& p) { p.showCentredSteps = true; },
+                    0.0f, "-6"},
         DisplayCase{"centred steps top", [](MQRVParameter& p) { p.showCentredSteps = true; }, 1.0f,
                     "6"},
         DisplayCase{"seconds", [](MQRVParameter& p) { p.showSeconds = true; }, 0.5f, "3.00s"},
         DisplayCase{"seconds win over min text",
-                    [](MQRVParameter& p) { p.showSeconds = true; p.minText = "Off"; }, 0.0f, "0.00s"},
-        DisplayCase{"min text", [](MQRVParameter& p) { p.minText = "Off"; p.minTextLimit = 0.1f; },
+                    [](MQRVParameter& p)
+                    {
+                        p.showSeconds = true;
+                        p.minText = "Off";
+                    },
+                    0.0f, "0.00s"},
+        DisplayCase{"min text",
+                    [](MQRVParameter& p)
+                    {
+                        p.minText = "Off";
+                        p.minTextLimit = 0.1f;
+                    },
                     0.05f, "Off"},
         DisplayCase{"max text", [](MQRVParameter& p) { p.maxText = "Max"; }, 1.0f, "Max"},
         DisplayCase{"second of three choices",
-                    [](MQRVParameter& p) { p.choices = {"a", "b", "c"}; p.maxValue = 3.0f; }, 0.6f,
-                    "b"},
+                    [](MQRVParameter& p)
+                    {
+                        p.choices = {"a", "b", "c"};
+                        p.maxValue = 3.0f;
+                    },
+                    0.6f, "b"},
         DisplayCase{"choice out of range",
-                    [](MQRVParameter& p) { p.choices = {"a", "b"}; p.maxValue = 9.0f; }, 1.0f, ""},
-        DisplayCase{"tempo sync bpm", [](MQRVParameter& p) { tempoSync(p, 0.0f, 1.0f, 1.0f); }, 0.3f,
-                    "1/128 BPM"},
-        DisplayCase{"tempo sync hz", [](MQRVParameter& p) { tempoSync(p, 0.5f, 0.25f, 0.0f); }, 0.3f,
-                    "125.0000 HZ"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& caseInfo)
-    { return juce::String(caseInfo.param.description).replaceCharacter(' ', '_').toStdString(); });
+                    [](MQRVParameter& p)
+                    {
+                        p.choices = {"a", "b"};
+                        p.maxValue = 9.0f;
+                    },
+                    1.0f, ""},
+        DisplayCase{"tempo sync bpm", [](MQRVParameter& p) { tempoSync(p, 0.0f, 1.0f, 1.0f); },
+                    0.3f, "1/128 BPM"},
+        DisplayCase{"tempo sync hz", [](MQRVParameter& p) { tempoSync(p, 0.5f, 0.25f, 0.0f); },
+                    0.3f, "125.0000 HZ"}),
+    mqrv::test::caseName<DisplayCase>);
 
 TEST(MQRVParameter, TriggerReportsItsFixedProperties)
 {

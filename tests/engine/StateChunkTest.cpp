@@ -1,1 +1,222 @@
-#include <gtest/gtest.h>
+#include "CaseName.h"
+#include "EngineFixture.h"
+
+#include <cstring>
+
+namespace
+{
+using mqrv::test::EngineFixture;
+
+const std::vector<uint8_t> freshChunk{0x01, 0x00, 0x00, 0x00, 0x00, 0x6f, 0x12,
+                                      0x83, 0x3a, 0xcd, 0xcc, 0x4c, 0x3e, 0x6f,
+                                      0x12, 0x83, 0x3a, 0xcd, 0xcc, 0xcc, 0x3e};
+
+std::vector<uint8_t> saved(MardonQrvAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    block.append("stale content", 13);
+    p.getStateInformation(block);
+    const auto* bytes = static_cast<const uint8_t*>(block.getData());
+    return {bytes, bytes + block.getSize()};
+}
+
+void restore(MardonQrvAudioProcessor& p, const std::vector<uint8_t>& chunk)
+{
+    p.setStateInformation(chunk.data(), static_cast<int>(chunk.size()));
+}
+
+std::vector<uint8_t> withFloat(std::vector<uint8_t> chunk, size_t offset, float value)
+{
+    std::memcpy(chunk.data() + offset, &value, sizeof(float));
+    return chunk;
+}
+
+class StateChunk : public EngineFixture
+{
+  protected:
+    // Everything that a restore may change, for comparing before and after.
+    std::vector<float> snapshot(MardonQrvAudioProcessor& p)
+    {
+        std::vector<float> values{static_cast<float>(p.deviceNumber.load()),
+                                  static_cast<float>(p.groupNumber.load())};
+        for (const auto& g : record().groups)
+            values.insert(values.end(), {g.threshold.load(), g.attack.load(), g.decay.load(),
+                                         g.hold.load(), static_cast<float>(g.mode.load())});
+        for (const auto& d : record().lastDevice)
+            values.push_back(static_cast<float>(d.load()));
+        return values;
+    }
+};
+
+TEST_F(StateChunk, FreshInstanceSavesTheDefaultBytes)
+{
+    auto& p = addProcessor();
+    EXPECT_EQ(saved(p), freshChunk);
+}
+
+TEST_F(StateChunk, SaveWritesTheInstancesGroup)
+{
+    auto& p = addProcessor(3, 2);
+    auto& g = record().groups[2];
+    record().lastDevice[2] = 5;
+    g.mode = 1;
+    g.attack = 0.25f;
+    g.hold = 0.5f;
+    g.decay = 0.75f;
+    g.threshold = 1.0f;
+
+    auto expected = std::vector<uint8_t>{0x01, 0x03, 0x02, 0x05, 0x01};
+    for (float f : {0.25f, 0.5f, 0.75f, 1.0f})
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &f, 4);
+        expected.insert(expected.end(), bytes, bytes + 4);
+    }
+    EXPECT_EQ(saved(p), expected);
+}
+
+TEST_F(StateChunk, RestoreMovesTheInstanceAndSetsOnlyItsNewGroup)
+{
+    auto& p = addProcessor(3, 2);
+    record().groups[2].threshold = 0.9f;
+    record().lastDevice[2] = 4;
+    record().groups[0].threshold = 0.1f;
+
+    restore(p, freshChunk);
+
+    EXPECT_EQ(p.deviceNumber.load(), 0);
+    EXPECT_EQ(p.groupNumber.load(), 0);
+    EXPECT_EQ(record().groups[0].threshold.load(), 0.4f);
+    EXPECT_EQ(record().groups[2].threshold.load(), 0.9f);
+    EXPECT_EQ(record().lastDevice[2].load(), 4);
+}
+
+TEST_F(StateChunk, RoundTripsTheKnobsBitForBit)
+{
+    auto& a = addProcessor(1, 4);
+    auto& g = record().groups[4];
+    g.attack = 0.123456789f;
+    g.hold = std::nextafter(0.2f, 1.0f);
+    g.decay = 1e-7f;
+    g.threshold = 0.999999f;
+    const auto chunk = saved(a);
+
+    juce::DeletedAtShutdown::deleteAll();
+    processors.clear();
+    auto& b = addProcessor();
+    restore(b, chunk);
+    EXPECT_EQ(saved(b), chunk);
+    EXPECT_EQ(b.groupNumber.load(), 4);
+    EXPECT_EQ(b.deviceNumber.load(), 1);
+}
+
+TEST_F(StateChunk, SignedBytesAreRestoredAsSigned)
+{
+    auto& p = addProcessor();
+    auto chunk = freshChunk;
+    chunk[1] = 0xff;
+    chunk[3] = 0xfe;
+    chunk[4] = 0x80;
+    restore(p, chunk);
+    EXPECT_EQ(p.deviceNumber.load(), -1);
+    EXPECT_EQ(record().lastDevice[0].load(), -2);
+    EXPECT_EQ(record().groups[0].mode.load(), -128);
+}
+
+struct ShortChunkCase
+{
+    size_t length;
+    int device;
+    float attack;
+    float threshold;
+};
+
+class ShortChunk : public StateChunk, public ::testing::WithParamInterface<ShortChunkCase>
+{
+};
+
+TEST_P(ShortChunk, MissingFieldsReadAsZero)
+{
+    auto& p = addProcessor(5, 0);
+    auto chunk = freshChunk;
+    chunk[1] = 0x02;
+    chunk.resize(GetParam().length);
+    p.setStateInformation(chunk.empty() ? nullptr : chunk.data(), static_cast<int>(chunk.size()));
+
+    EXPECT_EQ(p.deviceNumber.load(), GetParam().device);
+    EXPECT_EQ(p.groupNumber.load(), 0);
+    EXPECT_EQ(record().groups[0].attack.load(), GetParam().attack);
+    EXPECT_EQ(record().groups[0].threshold.load(), GetParam().threshold);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortChunk,
+    ::testing::Values(ShortChunkCase{0, 0, 0.0f, 0.0f}, ShortChunkCase{2, 2, 0.0f, 0.0f},
+                      ShortChunkCase{8, 2, 0.0f, 0.0f}, ShortChunkCase{9, 2, 0.001f, 0.0f},
+                      ShortChunkCase{20, 2, 0.001f, 0.0f}, ShortChunkCase{21, 2, 0.001f, 0.4f},
+                      ShortChunkCase{40, 2, 0.001f, 0.4f}));
+
+struct DamagedChunkCase
+{
+    const char* description;
+    std::vector<uint8_t> chunk;
+};
+
+class DamagedChunk : public StateChunk, public ::testing::WithParamInterface<DamagedChunkCase>
+{
+};
+
+TEST_P(DamagedChunk, IsIgnoredWhole)
+{
+    auto& p = addProcessor(2, 1);
+    record().groups[1].threshold = 0.3f;
+    record().lastDevice[1] = 2;
+    const auto before = snapshot(p);
+    const auto savedBefore = saved(p);
+
+    restore(p, GetParam().chunk);
+
+    EXPECT_EQ(snapshot(p), before);
+    EXPECT_EQ(saved(p), savedBefore);
+    EXPECT_EQ(process(p, 64).getNumSamples(), 64);
+}
+
+std::vector<uint8_t> withGroup(uint8_t group)
+{
+    auto chunk = freshChunk;
+    chunk[2] = group;
+    return chunk;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DamagedChunk,
+    ::testing::Values(
+        DamagedChunkCase{"group nine", withGroup(9)},
+        DamagedChunkCase{"group minus one", withGroup(0xff)},
+        DamagedChunkCase{"group 127", withGroup(0x7f)},
+        DamagedChunkCase{"attack not a number",
+                         withFloat(freshChunk, 5, std::numeric_limits<float>::quiet_NaN())},
+        DamagedChunkCase{"hold infinite",
+                         withFloat(freshChunk, 9, std::numeric_limits<float>::infinity())},
+        DamagedChunkCase{"threshold minus infinity",
+                         withFloat(freshChunk, 17, -std::numeric_limits<float>::infinity())}),
+    mqrv::test::caseName<DamagedChunkCase>);
+
+TEST_F(StateChunk, LastGroupSlotIsReachableOnlyThroughAChunk)
+{
+    auto& p = addProcessor();
+    restore(p, withGroup(8));
+    EXPECT_EQ(p.groupNumber.load(), 8);
+    EXPECT_EQ(record().groups[8].threshold.load(), 0.4f);
+    EXPECT_EQ(saved(p), withGroup(8));
+}
+
+TEST_F(StateChunk, FormatByteIsIgnored)
+{
+    auto& p = addProcessor();
+    auto chunk = withGroup(3);
+    chunk[0] = 0x42;
+    restore(p, chunk);
+    EXPECT_EQ(p.groupNumber.load(), 3);
+}
+} // namespace

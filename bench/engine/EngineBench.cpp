@@ -1,0 +1,224 @@
+// Times the gate's block processing per stereo frame, beside two floors: a
+// constant multiply of both channels and a plain per-sample gate.
+
+#include "MardonQrvAudioProcessor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Median nanoseconds per frame of running one block, over repeated runs.
+double nanosecondsPerFrame(int blockSize, const std::function<void()>& runBlock)
+{
+    const int blocksPerRun = std::max(1, 262144 / blockSize);
+    std::vector<double> runs;
+
+    for (int warm = 0; warm < blocksPerRun; ++warm)
+        runBlock();
+
+    for (int run = 0; run < 31; ++run)
+    {
+        const auto start = Clock::now();
+
+        for (int b = 0; b < blocksPerRun; ++b)
+            runBlock();
+
+        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
+        runs.push_back(elapsed.count() / (blocksPerRun * static_cast<double>(blockSize)));
+    }
+
+    std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
+    return runs[15];
+}
+
+// The plainest gate of the same shape: detection counter, four stages, two multiplies.
+struct PlainGate
+{
+    int stage = 3;
+    int counter = 0;
+    float gain = 0.0f;
+    float step = 0.0f;
+    float hold = 0.0f;
+    float level = 0.16f;
+    float stepLength = 1.0f / (176400.0f);
+
+    void process(float* left, float* right, int n)
+    {
+        // Locals, so that the stores to the samples cannot alias the state.
+        int st = stage, count = counter;
+        float g = gain, dg = step, h = hold;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (st == 3)
+            {
+                if (left[i] > level || right[i] > level)
+                {
+                    count += 10;
+                    if (count >= 2000)
+                    {
+                        st = 0;
+                        g = 0.0f;
+                        dg = stepLength;
+                    }
+                }
+                else if (--count < 0)
+                {
+                    count = 0;
+                }
+            }
+
+            switch (st)
+            {
+                case 0:
+                    g += dg;
+                    if (g > 1.0f)
+                    {
+                        g = 1.0f;
+                        st = 1;
+                        h = 0.0f;
+                    }
+                    break;
+                case 1:
+                    h += dg;
+                    if (h > 1.0f)
+                        st = 2;
+                    break;
+                case 2:
+                    g -= dg;
+                    if (g < 0.0f)
+                    {
+                        g = 0.0f;
+                        st = 3;
+                        count = 0;
+                    }
+                    break;
+                default:
+                    break;
+            }
+
+            left[i] *= g;
+            right[i] *= g;
+        }
+
+        stage = st;
+        counter = count;
+        gain = g;
+        step = dg;
+        hold = h;
+    }
+};
+
+struct Case
+{
+    const char* name;
+    std::function<void(MardonQrvAudioProcessor&, juce::AudioBuffer<float>&)> prepare;
+};
+
+void fill(juce::AudioBuffer<float>& buffer, float level)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), level,
+                                          buffer.getNumSamples());
+}
+} // namespace
+
+int main()
+{
+    const std::vector<Case> cases{
+        {"open device idle, quiet input",
+         [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b) { fill(b, 0.01f); }},
+        {"open device idle, loud input",
+         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+         {
+             fill(b, 0.5f);
+             p.detectCounter = INT_MIN / 2; // counts every sample, never reaches the start
+         }},
+        {"envelope running",
+         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+         {
+             fill(b, 0.5f);
+             for (auto* knob : {&p.shared->groups[0].attack, &p.shared->groups[0].hold,
+                                &p.shared->groups[0].decay})
+                 knob->store(1.0f);
+             if (p.envelopeStage == MardonQrvAudioProcessor::Idle)
+                 p.triggerValue = 1.0f;
+         }},
+        {"device that is not open",
+         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+         {
+             fill(b, 0.5f);
+             p.deviceNumber = 1;
+         }},
+    };
+
+    std::printf("ns per stereo frame (median of 31 runs)\n");
+    std::printf("%-34s %6s %9s %12s %12s\n", "case", "block", "ns/frame", "x multiply",
+                "x plain gate");
+
+    for (int blockSize : {32, 512, 4096})
+    {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+
+        fill(buffer, 0.5f);
+        volatile float unity = 1.0f; // keeps the samples steady and the multiply in the loop
+        const double multiplyFloor = nanosecondsPerFrame(blockSize,
+                                                         [&]
+                                                         {
+                                                             const float gain = unity;
+                                                             for (int ch = 0; ch < 2; ++ch)
+                                                             {
+                                                                 float* samples =
+                                                                     buffer.getWritePointer(ch);
+                                                                 for (int i = 0; i < blockSize; ++i)
+                                                                     samples[i] *= gain;
+                                                             }
+                                                         });
+
+        PlainGate gate;
+        gate.stepLength = 1.0f / (4.0f * 44100.0f);
+        const double gateFloor = nanosecondsPerFrame(
+            blockSize,
+            [&]
+            {
+                fill(buffer, 0.5f);
+                gate.process(buffer.getWritePointer(0), buffer.getWritePointer(1), blockSize);
+            });
+        const double fillCost = nanosecondsPerFrame(blockSize, [&] { fill(buffer, 0.5f); });
+
+        std::printf("%-34s %6d %9.3f %12s %12s\n", "floor: constant multiply", blockSize,
+                    multiplyFloor, "1.00", "");
+        std::printf("%-34s %6d %9.3f %12s %12s\n", "floor: plain per-sample gate", blockSize,
+                    gateFloor - fillCost, "", "1.00");
+
+        for (const auto& c : cases)
+        {
+            juce::DeletedAtShutdown::deleteAll();
+            MardonQrvAudioProcessor processor;
+            processor.setRateAndBufferSizeDetails(44100.0, blockSize);
+            processor.prepareToPlay(44100.0, blockSize);
+
+            const double ns = nanosecondsPerFrame(blockSize,
+                                                  [&]
+                                                  {
+                                                      c.prepare(processor, buffer);
+                                                      processor.processBlock(buffer, midi);
+                                                  }) -
+                              fillCost;
+
+            std::printf("%-34s %6d %9.3f %12.2f %12.2f\n", c.name, blockSize, ns,
+                        ns / multiplyFloor, ns / (gateFloor - fillCost));
+        }
+    }
+
+    juce::DeletedAtShutdown::deleteAll();
+    return 0;
+}
