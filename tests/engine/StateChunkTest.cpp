@@ -65,13 +65,10 @@ TEST_F(StateChunk, SaveWritesTheInstancesGroup)
     g.decay = 0.75f;
     g.threshold = 1.0f;
 
-    auto expected = std::vector<uint8_t>{0x01, 0x03, 0x02, 0x05, 0x01};
-    for (float f : {0.25f, 0.5f, 0.75f, 1.0f})
-    {
-        uint8_t bytes[4];
-        std::memcpy(bytes, &f, 4);
-        expected.insert(expected.end(), bytes, bytes + 4);
-    }
+    // Little-endian floats: 0.25, 0.5, 0.75, 1.0.
+    const std::vector<uint8_t> expected{0x01, 0x03, 0x02, 0x05, 0x01, 0x00, 0x00, 0x80,
+                                        0x3e, 0x00, 0x00, 0x00, 0x3f, 0x00, 0x00, 0x40,
+                                        0x3f, 0x00, 0x00, 0x80, 0x3f};
     EXPECT_EQ(saved(p), expected);
 }
 
