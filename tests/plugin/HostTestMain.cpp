@@ -1,0 +1,18 @@
+#include "TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    // The plug-ins write their settings under a private folder, never into the
+    // real user's configuration.
+    mqrv::test::useTemporaryHome();
+
+    // The test's main thread is the host's message thread.
+    const juce::ScopedJuceInitialiser_GUI framework;
+
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,113 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace mqrv::test
+{
+namespace
+{
+struct LayoutCase
+{
+    const char* name;
+    juce::AudioChannelSet input;
+    juce::AudioChannelSet output;
+    bool accepted;
+};
+
+// The VST3 host hands the request to the plug-in's set-bus-arrangements. The
+// framework's VST2 host decides such a request itself and only tells the
+// plug-in later, so the VST2 side is tested at the entry point.
+class ChannelLayout : public testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(ChannelLayout, Vst3AcceptsOnlyStereoInStereoOut)
+{
+    const auto& layout = GetParam();
+    auto instance = loadPlugin(Format::vst3);
+    ASSERT_NE(instance, nullptr);
+    instance->releaseResources();
+
+    juce::AudioProcessor::BusesLayout requested;
+    requested.inputBuses.add(layout.input);
+    requested.outputBuses.add(layout.output);
+
+    EXPECT_EQ(instance->setBusesLayout(requested), layout.accepted);
+    EXPECT_EQ(instance->getChannelLayoutOfBus(true, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ(instance->getChannelLayoutOfBus(false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_EQ(instance->getTotalNumInputChannels(), 2);
+    EXPECT_EQ(instance->getTotalNumOutputChannels(), 2);
+}
+
+const LayoutCase layouts[] = {
+    {"StereoToStereo", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true},
+    {"MonoToMono", juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false},
+    {"StereoToSix", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, ChannelLayout, testing::ValuesIn(layouts),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+class HostBypass : public testing::TestWithParam<Format>
+{
+  protected:
+    // A quiet tone, below the default threshold, so the gate never opens.
+    static void fillTone(juce::AudioBuffer<float>& buffer, int offset)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample(channel, i,
+                                 0.1f * std::sin(0.05f * static_cast<float>(offset + i) +
+                                                 static_cast<float>(channel)));
+    }
+
+    // Runs a few blocks and returns the largest difference between output and
+    // input in the last one.
+    static float runAndCompare(juce::AudioPluginInstance& instance)
+    {
+        juce::AudioBuffer<float> buffer(2, hostBlockSize);
+        juce::AudioBuffer<float> input(2, hostBlockSize);
+        juce::MidiBuffer midi;
+        float difference = 0.0f;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            fillTone(input, block * hostBlockSize);
+            buffer.makeCopyOf(input);
+            instance.processBlock(buffer, midi);
+            difference = 0.0f;
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlockSize; ++i)
+                    difference = std::max(difference, std::abs(buffer.getSample(channel, i) -
+                                                               input.getSample(channel, i)));
+        }
+
+        return difference;
+    }
+};
+
+TEST_P(HostBypass, BypassPassesAudioUnchanged)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+    auto* bypass = instance->getBypassParameter();
+    ASSERT_NE(bypass, nullptr);
+
+    // Not bypassed, the closed gate silences the tone.
+    EXPECT_GT(runAndCompare(*instance), 0.05f);
+
+    bypass->setValueNotifyingHost(1.0f);
+    EXPECT_EQ(runAndCompare(*instance), 0.0f);
+
+    bypass->setValueNotifyingHost(0.0f);
+    EXPECT_GT(runAndCompare(*instance), 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, HostBypass, testing::Values(Format::vst3, Format::vst2),
+                         [](const auto& testInfo)
+                         { return std::string(formatName(testInfo.param)); });
+} // namespace
+} // namespace mqrv::test

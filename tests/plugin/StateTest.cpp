@@ -1,0 +1,103 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace mqrv::test
+{
+namespace
+{
+const char* const freshChunk = "01 00 00 00 00 6f 12 83 3a cd cc 4c 3e 6f 12 83 3a cd cc cc 3e";
+
+std::string firstBytes(const juce::MemoryBlock& block, size_t count)
+{
+    return hexBytes(block.getData(), std::min(count, block.getSize()));
+}
+
+class HostState : public testing::TestWithParam<Format>
+{
+};
+
+TEST_P(HostState, FreshInstanceSavesTheDefaultChunk)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+
+    const auto chunk = processorChunk(*instance, GetParam());
+
+    ASSERT_GE(chunk.getSize(), 21u);
+    EXPECT_EQ(firstBytes(chunk, 21), freshChunk);
+
+    if (GetParam() == Format::vst2)
+    {
+        EXPECT_EQ(chunk.getSize(), 21u);
+    }
+}
+
+TEST_P(HostState, SaveAndRestoreThroughTheHostRoundTripsBitForBit)
+{
+    const auto saved = makeChunk({2, 3, 4, 1, 0.123456f, 0.654321f, 0.0000123f, 0.987654f});
+    juce::MemoryBlock hostState;
+
+    {
+        auto original = loadPlugin(GetParam());
+        ASSERT_NE(original, nullptr);
+        setProcessorChunk(*original, GetParam(), saved);
+        original->getStateInformation(hostState);
+    }
+
+    auto restored = loadPlugin(GetParam());
+    ASSERT_NE(restored, nullptr);
+    restored->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+
+    EXPECT_EQ(firstBytes(processorChunk(*restored, GetParam()), 21),
+              hexBytes(saved.getData(), saved.getSize()));
+}
+
+TEST_P(HostState, InstancesShareGroupSettingsUntilTheLastIsRemoved)
+{
+    const auto changed = makeChunk({0, 0, 2, 2, 0.5f, 0.25f, 0.75f, 0.9f});
+
+    {
+        auto first = loadPlugin(GetParam());
+        ASSERT_NE(first, nullptr);
+        setProcessorChunk(*first, GetParam(), changed);
+
+        // A second instance of the same binary sees the group's settings.
+        auto second = loadPlugin(GetParam());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(firstBytes(processorChunk(*second, GetParam()), 21),
+                  hexBytes(changed.getData(), changed.getSize()));
+    }
+
+    auto later = loadPlugin(GetParam());
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(firstBytes(processorChunk(*later, GetParam()), 21), freshChunk);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, HostState, testing::Values(Format::vst3, Format::vst2),
+                         [](const auto& testInfo)
+                         { return std::string(formatName(testInfo.param)); });
+
+TEST(HostStateAcrossFormats, Vst3AndVst2InstancesKeepSeparateGroupSettings)
+{
+    auto vst3 = loadPlugin(Format::vst3);
+    auto vst2 = loadPlugin(Format::vst2);
+    ASSERT_NE(vst3, nullptr);
+    ASSERT_NE(vst2, nullptr);
+
+    const auto vst3Settings = makeChunk({0, 0, 3, 1, 0.5f, 0.5f, 0.5f, 0.7f});
+    const auto vst2Settings = makeChunk({0, 0, 5, 2, 0.25f, 0.25f, 0.25f, 0.2f});
+
+    setProcessorChunk(*vst3, Format::vst3, vst3Settings);
+    EXPECT_EQ(firstBytes(processorChunk(*vst2, Format::vst2), 21), freshChunk);
+
+    setProcessorChunk(*vst2, Format::vst2, vst2Settings);
+    EXPECT_EQ(firstBytes(processorChunk(*vst3, Format::vst3), 21),
+              hexBytes(vst3Settings.getData(), vst3Settings.getSize()));
+    EXPECT_EQ(firstBytes(processorChunk(*vst2, Format::vst2), 21),
+              hexBytes(vst2Settings.getData(), vst2Settings.getSize()));
+}
+} // namespace
+} // namespace mqrv::test

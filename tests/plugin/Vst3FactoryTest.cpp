@@ -1,0 +1,226 @@
+// The VST3 bundle's library through its raw exports, with the factory's
+// interfaces declared here from the VST3 interface itself.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// In a named namespace: the implementations live in the plug-in, and the
+// compiler must not assume that this file sees every one of them.
+namespace vst3
+{
+using TUID = char[16];
+using tresult = int32_t;
+constexpr tresult kResultOk = 0;
+
+struct PFactoryInfo
+{
+    char vendor[64];
+    char url[256];
+    char email[128];
+    int32_t flags;
+};
+
+struct PClassInfo
+{
+    TUID cid;
+    int32_t cardinality;
+    char category[32];
+    char name[64];
+};
+
+struct PClassInfo2
+{
+    TUID cid;
+    int32_t cardinality;
+    char category[32];
+    char name[64];
+    uint32_t classFlags;
+    char subCategories[128];
+    char vendor[64];
+    char version[64];
+    char sdkVersion[64];
+};
+
+class FUnknown
+{
+  public:
+    virtual tresult queryInterface(const TUID iid, void** object) = 0;
+    virtual uint32_t addRef() = 0;
+    virtual uint32_t release() = 0;
+
+  protected:
+    ~FUnknown() = default;
+};
+
+class IPluginFactory : public FUnknown
+{
+  public:
+    virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;
+    virtual int32_t countClasses() = 0;
+    virtual tresult getClassInfo(int32_t index, PClassInfo* info) = 0;
+    virtual tresult createInstance(const char* cid, const char* iid, void** object) = 0;
+
+  protected:
+    ~IPluginFactory() = default;
+};
+
+class IPluginFactory2 : public IPluginFactory
+{
+  public:
+    virtual tresult getClassInfo2(int32_t index, PClassInfo2* info) = 0;
+
+  protected:
+    ~IPluginFactory2() = default;
+};
+
+} // namespace vst3
+
+namespace
+{
+using namespace vst3;
+
+// Outside Windows the VST3 interface lays out an identifier's four words
+// most significant byte first each; COM ordering is a Windows matter.
+std::string identifierBytes(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4)
+{
+    std::string bytes;
+
+    for (auto word : {w1, w2, w3, w4})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((word >> shift) & 0xff);
+
+    return bytes;
+}
+
+std::string hex(const char* data, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+
+    return text;
+}
+
+std::string hex(const std::string& bytes)
+{
+    return hex(bytes.data(), bytes.size());
+}
+
+class Vst3Factory : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        library = dlopen(MQRV_VST3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+
+        auto moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(library, "ModuleEntry"));
+        getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(library, "GetPluginFactory"));
+        ASSERT_NE(moduleEntry, nullptr);
+        ASSERT_NE(getFactory, nullptr);
+        ASSERT_TRUE(moduleEntry(library));
+
+        factory = getFactory();
+        ASSERT_NE(factory, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (factory != nullptr)
+            factory->release();
+
+        if (library == nullptr)
+            return;
+
+        if (auto moduleExit = reinterpret_cast<bool (*)()>(dlsym(library, "ModuleExit")))
+        {
+            EXPECT_TRUE(moduleExit());
+        }
+    }
+
+    void* library = nullptr;
+    IPluginFactory* (*getFactory)() = nullptr;
+    IPluginFactory* factory = nullptr;
+};
+
+TEST_F(Vst3Factory, SecondCallReturnsTheSameFactory)
+{
+    auto* again = getFactory();
+    EXPECT_EQ(again, factory);
+    again->release();
+}
+
+TEST_F(Vst3Factory, DescribesTheMaker)
+{
+    PFactoryInfo info;
+    std::memset(&info, 0, sizeof(info));
+    const tresult result = factory->getFactoryInfo(&info);
+    ASSERT_EQ(result, kResultOk);
+
+    EXPECT_STREQ(info.vendor, "Mardon Dot Com");
+    EXPECT_STREQ(info.url, "https://www.mardon.com");
+    EXPECT_STREQ(info.email, "");
+    EXPECT_EQ(info.flags, 16);
+}
+
+struct ClassCase
+{
+    const char* category;
+    std::string identifier;
+};
+
+TEST_F(Vst3Factory, ListsTheComponentThenTheController)
+{
+    const std::vector<ClassCase> expected{
+        {"Audio Module Class", identifierBytes(0xABCDEF01, 0x9182FAEB, 0x4D444E00, 0x4D515256)},
+        {"Component Controller Class",
+         identifierBytes(0xABCDEF01, 0x1234ABCD, 0x4D444E00, 0x4D515256)},
+    };
+
+    ASSERT_EQ(factory->countClasses(), 2);
+
+    void* object = nullptr;
+    TUID factory2Id;
+    const auto factory2Bytes = identifierBytes(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+    std::copy(factory2Bytes.begin(), factory2Bytes.end(), factory2Id);
+    ASSERT_EQ(factory->queryInterface(factory2Id, &object), kResultOk);
+    auto* factory2 = static_cast<IPluginFactory2*>(object);
+
+    for (int32_t index = 0; index < 2; ++index)
+    {
+        SCOPED_TRACE(index);
+        const auto& wanted = expected[static_cast<size_t>(index)];
+
+        PClassInfo info;
+        std::memset(&info, 0, sizeof(info));
+        ASSERT_EQ(factory->getClassInfo(index, &info), kResultOk);
+        EXPECT_EQ(hex(info.cid, sizeof(info.cid)), hex(wanted.identifier));
+        EXPECT_STREQ(info.category, wanted.category);
+        EXPECT_STREQ(info.name, "Mardon QRV");
+        EXPECT_EQ(info.cardinality, 0x7FFFFFFF);
+
+        PClassInfo2 info2;
+        std::memset(&info2, 0, sizeof(info2));
+        ASSERT_EQ(factory2->getClassInfo2(index, &info2), kResultOk);
+        EXPECT_EQ(hex(info2.cid, sizeof(info2.cid)), hex(wanted.identifier));
+        EXPECT_EQ(info2.classFlags, 0u);
+        EXPECT_STREQ(info2.subCategories, "Fx");
+        EXPECT_STREQ(info2.vendor, "Mardon Dot Com");
+        EXPECT_STREQ(info2.version, "1.0.0");
+        EXPECT_STREQ(info2.sdkVersion, "VST 3.7.2");
+    }
+
+    factory2->release();
+}
+} // namespace
