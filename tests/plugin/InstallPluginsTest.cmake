@@ -1,0 +1,41 @@
+# Runs the install step twice with HOME pointed at a fresh folder and checks
+# that both plug-ins arrive whole and that the second run replaces the bundle.
+#   cmake -DINSTALL_SCRIPT=... -DVST3_BUNDLE=... -DVST3_LIBRARY=... -DVST2_LIBRARY=...
+#         -DWORK_FOLDER=... -P InstallPluginsTest.cmake
+file(REMOVE_RECURSE "${WORK_FOLDER}")
+file(MAKE_DIRECTORY "${WORK_FOLDER}")
+
+get_filename_component(bundle_name "${VST3_BUNDLE}" NAME)
+file(RELATIVE_PATH bundle_library "${VST3_BUNDLE}" "${VST3_LIBRARY}")
+get_filename_component(library_name "${VST2_LIBRARY}" NAME)
+set(stale "${WORK_FOLDER}/.vst3/${bundle_name}/stale.txt")
+
+function(expect_same expected actual)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${expected}" "${actual}"
+                    RESULT_VARIABLE different)
+
+    if(different)
+        message(FATAL_ERROR "${actual} differs from ${expected} or is missing")
+    endif()
+endfunction()
+
+foreach(run 1 2)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "HOME=${WORK_FOLDER}"
+                ${CMAKE_COMMAND} "-DVST3_BUNDLE=${VST3_BUNDLE}" "-DVST2_LIBRARY=${VST2_LIBRARY}"
+                -P "${INSTALL_SCRIPT}"
+        RESULT_VARIABLE result)
+
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "install run ${run} failed: ${result}")
+    endif()
+
+    expect_same("${VST3_LIBRARY}" "${WORK_FOLDER}/.vst3/${bundle_name}/${bundle_library}")
+    expect_same("${VST2_LIBRARY}" "${WORK_FOLDER}/.vst/${library_name}")
+
+    if(run EQUAL 1)
+        file(WRITE "${stale}" "left over")
+    elseif(EXISTS "${stale}")
+        message(FATAL_ERROR "the second install kept a file of the old bundle")
+    endif()
+endforeach()
