@@ -224,3 +224,30 @@ TEST_F(Vst3Factory, ListsTheComponentThenTheController)
     factory2->release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(Vst3Factory, ComponentAnswersTheFrameworksPrivateProcessorInterface)
+{
+    const auto component = identifierBytes(0xABCDEF01, 0x9182FAEB, 0x4D444E00, 0x4D515256);
+    const auto componentInterface = identifierBytes(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+    const auto privateInterface = identifierBytes(0x0101ABAB, 0xABCDEF01, 0x4D444E00, 0x4D515256);
+
+    void* object = nullptr;
+    ASSERT_EQ(factory->createInstance(component.data(), componentInterface.data(), &object),
+              kResultOk);
+    ASSERT_NE(object, nullptr);
+    auto* instance = static_cast<FUnknown*>(object);
+
+    TUID wanted;
+    std::copy(privateInterface.begin(), privateInterface.end(), wanted);
+    void* processor = nullptr;
+    EXPECT_EQ(instance->queryInterface(wanted, &processor), kResultOk);
+    EXPECT_NE(processor, nullptr);
+
+    if (processor != nullptr)
+        static_cast<FUnknown*>(processor)->release();
+
+    instance->release();
+}
+} // namespace
