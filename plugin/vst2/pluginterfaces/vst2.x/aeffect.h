@@ -123,10 +123,12 @@
 #define kVstProcessLevelUser fstPlaceholder_kVstProcessLevelUser
 #define kVstLangEnglish fstPlaceholder_kVstLangEnglish
 
-// FST declares the speaker arrangement with an open array and the time record
-// with its SMPTE fields after the flags; both get the interface's layout below.
+// FST declares the speaker arrangement with an open array, the time record
+// with its SMPTE fields after the flags and the pin record without its
+// reserved tail; all three get the interface's layout below.
 #define VstSpeakerArrangement fstPlaceholder_VstSpeakerArrangement
 #define VstTimeInfo fstPlaceholder_VstTimeInfo
+#define VstPinProperties fstPlaceholder_VstPinProperties
 #define VstSmpteFrameRate fstPlaceholder_VstSmpteFrameRate
 #define AudioMasterOpcodesX fstPlaceholder_AudioMasterOpcodesX
 
@@ -251,6 +253,7 @@
 
 #undef VstSpeakerArrangement
 #undef VstTimeInfo
+#undef VstPinProperties
 #undef VstSmpteFrameRate
 #undef AudioMasterOpcodesX
 
@@ -404,6 +407,17 @@ struct VstSpeakerArrangement
     VstInt32 type;
     VstInt32 numChannels;
     VstSpeakerProperties speakers[8];
+};
+
+// The reserved tail gives the framework's labels room for their terminating
+// zero byte, which it writes one past the label lengths.
+struct VstPinProperties
+{
+    char label[64];
+    VstInt32 flags;
+    VstInt32 arrangementType;
+    char shortLabel[8];
+    char future[48];
 };
 
 struct VstTimeInfo
