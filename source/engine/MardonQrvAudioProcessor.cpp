@@ -470,8 +470,3 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
             });
     }
 }
-
-juce::AudioProcessorEditor* MardonQrvAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}

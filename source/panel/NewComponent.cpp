@@ -1,0 +1,270 @@
+#include "NewComponent.h"
+
+#include "MardonQrvAudioProcessor.h"
+#include "PanelLayout.h"
+#include "PanelPicture.h"
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+juce::StringArray numberItems(int count)
+{
+    juce::StringArray items;
+
+    for (int i = 1; i <= count; ++i)
+        items.add(juce::String(i));
+
+    return items;
+}
+
+juce::StringArray letterItems(int count)
+{
+    juce::StringArray items;
+
+    for (int i = 0; i < count; ++i)
+        items.add(juce::String::charToString((juce::juce_wchar)('A' + i)));
+
+    return items;
+}
+
+void disposeInOrder() {}
+
+template <typename First, typename... Rest>
+void disposeInOrder(std::unique_ptr<First>& first, std::unique_ptr<Rest>&... rest)
+{
+    first.reset();
+    disposeInOrder(rest...);
+}
+} // namespace
+
+NewComponent::NewComponent()
+{
+    thresholdKnob = makeKnob();
+    attackKnob = makeKnob();
+
+    logoButton = makeButton("LOGO");
+    logoButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0x00a45c94));
+    logoButton->setColour(juce::TextButton::buttonOnColourId, juce::Colour(0x00181f22));
+
+    modeBox = makeBox({"Fwrd", "PPng", "Rnd"});
+    decayKnob = makeKnob();
+    holdKnob = makeKnob();
+    deviceBox = makeBox(numberItems(12));
+    groupBox = makeBox(letterItems(7));
+
+    helpButton = makeButton("?");
+    helpButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000097));
+
+    triggerButton = makeButton("X");
+    triggerButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff000097));
+
+    totalBox = makeBox(numberItems(12));
+
+    backgroundImage = juce::ImageCache::getFromMemory(PanelPicture::data, PanelPicture::size);
+
+    logoButton->setButtonText({});
+    logoButton->setComponentID("LOGO");
+    helpButton->setComponentID("?");
+    helpButton->setButtonText({});
+    thresholdKnob->setComponentID("THR");
+    triggerButton->setButtonText({});
+
+    const auto beige = juce::Colours::beige.withAlpha(0.88f);
+    modeBox->setColour(juce::ComboBox::textColourId, beige);
+    deviceBox->setColour(juce::ComboBox::textColourId, beige);
+    totalBox->setColour(juce::ComboBox::textColourId, beige);
+
+    setSize(PanelLayout::designWidth, PanelLayout::designHeight);
+}
+
+NewComponent::~NewComponent()
+{
+    disposeInOrder(thresholdKnob, attackKnob, logoButton, modeBox, decayKnob, holdKnob, deviceBox,
+                   groupBox, helpButton, triggerButton, totalBox);
+}
+
+std::unique_ptr<juce::Slider> NewComponent::makeKnob()
+{
+    auto knob = std::make_unique<juce::Slider>("new slider");
+    addAndMakeVisible(knob.get());
+    knob->setRange(0.0, 1.0, 0.001);
+    knob->setSliderStyle(juce::Slider::RotaryVerticalDrag);
+    knob->setTextBoxStyle(juce::Slider::NoTextBox, false, 80, 20);
+    knob->addListener(this);
+    return knob;
+}
+
+std::unique_ptr<juce::TextButton> NewComponent::makeButton(const juce::String& text)
+{
+    auto button = std::make_unique<juce::TextButton>("new button");
+    addAndMakeVisible(button.get());
+    button->setButtonText(juce::translate(text));
+    button->addListener(this);
+    return button;
+}
+
+std::unique_ptr<juce::ComboBox> NewComponent::makeBox(const juce::StringArray& items)
+{
+    auto box = std::make_unique<juce::ComboBox>("new combo box");
+    addAndMakeVisible(box.get());
+    box->setEditableText(false);
+    box->setJustificationType(juce::Justification::centredLeft);
+    box->setTextWhenNothingSelected({});
+    box->setTextWhenNoChoicesAvailable(juce::translate("(no choices)"));
+
+    for (int i = 0; i < items.size(); ++i)
+        box->addItem(juce::translate(items[i]), i + 1);
+
+    box->addListener(this);
+    return box;
+}
+
+int NewComponent::currentGroup() const
+{
+    const int group = processor->groupNumber.load(relaxed);
+    return MQRV_Singleton::isValidGroup(group) ? group : 0;
+}
+
+GroupSettings& NewComponent::groupSettings() const
+{
+    return processor->shared->groups[currentGroup()];
+}
+
+void NewComponent::refreshFromProcessor()
+{
+    if (processor == nullptr || processor->shared == nullptr)
+        return;
+
+    const auto& settings = groupSettings();
+
+    deviceBox->setSelectedId(processor->deviceNumber.load(relaxed) + 1, juce::dontSendNotification);
+    groupBox->setSelectedId(processor->groupNumber.load(relaxed) + 1, juce::dontSendNotification);
+    modeBox->setSelectedId(settings.mode.load(relaxed) + 1, juce::dontSendNotification);
+    totalBox->setSelectedId(processor->shared->lastDevice[currentGroup()].load(relaxed) + 1,
+                            juce::sendNotificationAsync);
+
+    thresholdKnob->setValue(settings.threshold.load(relaxed), juce::dontSendNotification);
+    attackKnob->setValue(settings.attack.load(relaxed), juce::dontSendNotification);
+    decayKnob->setValue(settings.decay.load(relaxed), juce::dontSendNotification);
+    holdKnob->setValue(settings.hold.load(relaxed), juce::dontSendNotification);
+}
+
+void NewComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xff222121));
+    g.setColour(juce::Colours::black);
+    g.drawImage(backgroundImage, 0, 0, proportionOfWidth(1.0f), proportionOfHeight(1.0f), 0, 0,
+                backgroundImage.getWidth(), backgroundImage.getHeight(), false);
+}
+
+void NewComponent::resized()
+{
+    juce::Component* const controls[PanelLayout::numControls] = {
+        thresholdKnob.get(), attackKnob.get(), logoButton.get(),    modeBox.get(),
+        decayKnob.get(),     holdKnob.get(),   deviceBox.get(),     groupBox.get(),
+        helpButton.get(),    triggerButton.get(), totalBox.get()};
+
+    for (int i = 0; i < PanelLayout::numControls; ++i)
+    {
+        const auto& place = PanelLayout::placeOf(static_cast<PanelLayout::Control>(i));
+        controls[i]->setBounds(proportionOfWidth(place.x), proportionOfHeight(place.y),
+                               proportionOfWidth(place.w), proportionOfHeight(place.h));
+    }
+}
+
+void NewComponent::sliderValueChanged(juce::Slider* slider)
+{
+    if (processor == nullptr || processor->shared == nullptr)
+        return;
+
+    auto& settings = groupSettings();
+    const auto value = (float)slider->getValue();
+
+    if (slider == thresholdKnob.get())
+        settings.threshold.store(value, relaxed);
+    else if (slider == attackKnob.get())
+        settings.attack.store(value, relaxed);
+    else if (slider == decayKnob.get())
+        settings.decay.store(value, relaxed);
+    else if (slider == holdKnob.get())
+        settings.hold.store(value, relaxed);
+}
+
+void NewComponent::comboBoxChanged(juce::ComboBox* box)
+{
+    if (processor == nullptr || processor->shared == nullptr)
+        return;
+
+    const int id = box->getSelectedId();
+
+    if (box == modeBox.get())
+        groupSettings().mode.store(id - 1, relaxed);
+    else if (box == deviceBox.get())
+        processor->deviceNumber.store(id - 1, relaxed);
+    else if (box == groupBox.get())
+        processor->groupNumber.store(id - 1, relaxed);
+    else if (box == totalBox.get())
+        processor->shared->lastDevice[currentGroup()].store(id - 1, relaxed);
+}
+
+void NewComponent::buttonClicked(juce::Button* button)
+{
+    if (button == logoButton.get())
+        showMessage(aboutTitle(), aboutText());
+    else if (button == helpButton.get())
+        showMessage(helpTitle(), helpText());
+    else if (button == triggerButton.get())
+        fireTrigger();
+}
+
+void NewComponent::fireTrigger()
+{
+    if (processor == nullptr)
+        return;
+
+    processor->notifyTriggerEnd.store(true, relaxed);
+    processor->triggerValue.store(1.0f, relaxed);
+
+    if (processor->triggerParameter != nullptr)
+        processor->triggerParameter->setValueNotifyingHost(1.0f);
+}
+
+// A plug-in may not run a modal loop, so the box is shown asynchronously: the
+// call returns at once and the box closes itself when dismissed.
+void NewComponent::showMessage(const juce::String& title, const juce::String& text)
+{
+    juce::NativeMessageBox::showAsync(juce::MessageBoxOptions()
+                                          .withIconType(juce::MessageBoxIconType::NoIcon)
+                                          .withTitle(title)
+                                          .withMessage(text)
+                                          .withButton(juce::translate("OK")),
+                                      nullptr);
+}
+
+juce::String NewComponent::aboutTitle()
+{
+    return "Mardon QRV 2026 - https://www.mardon.com";
+}
+
+juce::String NewComponent::aboutText()
+{
+    return "Created by Orrin Vesk\nVersion: " + juce::String("1.0.2");
+}
+
+juce::String NewComponent::helpTitle()
+{
+    return "Mardon QRV Help";
+}
+
+juce::String NewComponent::helpText()
+{
+    return juce::String("This is a Gate effect but with extra options that allow you to use it "
+                        "with multiple Buses/FX-routers.\n") +
+           "If you are using for more than one output be sure to select the right total of "
+           "devices and also set a different device# for each instance. " +
+           "You can also split by groups by using the group selection. If you want to manually "
+           "select which device will trigger set the Thresould to MAX (full right). " +
+           "The Envelope uses the Attack, Hold and Decay values. The Threshould is used to set "
+           "the level on which any sound above triggers the envelope.";
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MardonQrvAudioProcessor;
+struct GroupSettings;
+
+// The front panel: the panel picture with four knobs, four selectors and
+// three buttons laid over it at fixed fractions of the panel's size. The
+// controls edit the instance's device and group numbers and its group's
+// entries of the shared record; the trigger button fires the "Trigger"
+// parameter.
+class NewComponent : public juce::Component,
+                     public juce::Slider::Listener,
+                     public juce::Button::Listener,
+                     public juce::ComboBox::Listener
+{
+public:
+    NewComponent();
+    ~NewComponent() override;
+
+    // Sets every control from the processor and the shared record. The total
+    // box's selection is stored back later, through an asynchronous change.
+    void refreshFromProcessor();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void sliderValueChanged(juce::Slider* slider) override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+
+    static juce::String aboutTitle();
+    static juce::String aboutText();
+    static juce::String helpTitle();
+    static juce::String helpText();
+
+    // Assigned by the editor right after construction; not owned.
+    MardonQrvAudioProcessor* processor = nullptr;
+
+    std::unique_ptr<juce::Slider> thresholdKnob;
+    std::unique_ptr<juce::Slider> attackKnob;
+    std::unique_ptr<juce::TextButton> logoButton;
+    std::unique_ptr<juce::ComboBox> modeBox;
+    std::unique_ptr<juce::Slider> decayKnob;
+    std::unique_ptr<juce::Slider> holdKnob;
+    std::unique_ptr<juce::ComboBox> deviceBox;
+    std::unique_ptr<juce::ComboBox> groupBox;
+    std::unique_ptr<juce::TextButton> helpButton;
+    std::unique_ptr<juce::TextButton> triggerButton;
+    std::unique_ptr<juce::ComboBox> totalBox;
+    juce::Image backgroundImage;
+
+private:
+    std::unique_ptr<juce::Slider> makeKnob();
+    std::unique_ptr<juce::TextButton> makeButton(const juce::String& text);
+    std::unique_ptr<juce::ComboBox> makeBox(const juce::StringArray& items);
+
+    int currentGroup() const;
+    GroupSettings& groupSettings() const;
+    void fireTrigger();
+    static void showMessage(const juce::String& title, const juce::String& text);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NewComponent)
+};

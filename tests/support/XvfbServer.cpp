@@ -1,0 +1,134 @@
+#include "XvfbServer.h"
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace mqrv::test
+{
+namespace
+{
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::string readDisplayNumber(int fd)
+{
+    std::string number;
+    char c = 0;
+
+    while (read(fd, &c, 1) == 1 && c != '\n')
+        number += c;
+
+    return number;
+}
+} // namespace
+
+XvfbServer::~XvfbServer()
+{
+    stop();
+}
+
+bool XvfbServer::ensureDisplay()
+{
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != 0)
+        return true;
+
+    int fds[2];
+
+    if (pipe(fds) != 0)
+        return false;
+
+    pid = fork();
+
+    if (pid == 0)
+    {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3200x1200x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    close(fds[1]);
+
+    if (pid < 0)
+    {
+        close(fds[0]);
+        return false;
+    }
+
+    const auto number = readDisplayNumber(fds[0]);
+    close(fds[0]);
+
+    if (number.empty())
+    {
+        stop();
+        return false;
+    }
+
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+}
+
+void XvfbServer::stop()
+{
+    if (pid <= 0)
+        return;
+
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+void prepareX11ForWindows()
+{
+    XInitThreads();
+    XSetErrorHandler(ignoreXError);
+
+    Display* display = XOpenDisplay(nullptr);
+
+    if (display == nullptr)
+        return;
+
+    static const char* const atoms[] = {"WM_PROTOCOLS",
+                                        "WM_TAKE_FOCUS",
+                                        "WM_DELETE_WINDOW",
+                                        "WM_CHANGE_STATE",
+                                        "WM_STATE",
+                                        "_NET_WM_PING",
+                                        "_NET_WM_WINDOW_TYPE",
+                                        "_NET_WM_WINDOW_TYPE_NORMAL",
+                                        "_NET_WM_WINDOW_TYPE_COMBO",
+                                        "_NET_WM_STATE",
+                                        "_NET_WM_STATE_HIDDEN",
+                                        "_NET_WM_STATE_FULLSCREEN",
+                                        "_NET_WM_STATE_SKIP_TASKBAR",
+                                        "_NET_WM_ALLOWED_ACTIONS",
+                                        "_NET_WM_ACTION_MOVE",
+                                        "_NET_WM_ACTION_RESIZE",
+                                        "_NET_WM_ACTION_CLOSE",
+                                        "_NET_WM_ACTION_MINIMIZE",
+                                        "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                        "_NET_WM_ACTION_MAXIMIZE_VERT",
+                                        "_NET_WM_ACTION_FULLSCREEN",
+                                        "_NET_FRAME_EXTENTS",
+                                        "_NET_WORKAREA",
+                                        "_MOTIF_WM_HINTS",
+                                        "_WIN_HINTS",
+                                        "KWM_WIN_DECORATION",
+                                        "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"};
+
+    for (const char* name : atoms)
+        XInternAtom(display, name, False);
+
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+} // namespace mqrv::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace mqrv::test
+{
+// A private X server for GUI tests, started only when no display is set.
+class XvfbServer
+{
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // Starts Xvfb and points DISPLAY at it when DISPLAY is unset; returns
+    // false when no display could be had.
+    bool ensureDisplay();
+    void stop();
+
+private:
+    pid_t pid = -1;
+};
+
+// Makes a bare X server safe for the framework's windows in a program that is
+// not a framework application: thread support in Xlib, an error handler that
+// does not exit the process, and the window-manager atoms the framework looks
+// up only if they exist.
+void prepareX11ForWindows();
+} // namespace mqrv::test
