@@ -13,7 +13,7 @@ juce::int64 cacheKeyOf(const void* data)
 // Decodes the entries of a shared work list until none is left.
 class DecodeQueue
 {
-public:
+  public:
     DecodeQueue(const std::vector<CachedImageLoader::Source>& sourcesToDecode,
                 std::vector<juce::Image>& results)
         : sources(sourcesToDecode), images(results)
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     const std::vector<CachedImageLoader::Source>& sources;
     std::vector<juce::Image>& images;
     std::atomic<size_t> next{0};
@@ -38,12 +38,15 @@ private:
 
 class DecodeThread : public juce::Thread
 {
-public:
-    explicit DecodeThread(DecodeQueue& queueToDrain) : juce::Thread("Image decoding"), queue(queueToDrain) {}
+  public:
+    explicit DecodeThread(DecodeQueue& queueToDrain)
+        : juce::Thread("Image decoding"), queue(queueToDrain)
+    {
+    }
 
     void run() override { queue.decodeUntilEmpty(); }
 
-private:
+  private:
     DecodeQueue& queue;
 };
 } // namespace

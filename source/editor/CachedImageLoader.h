@@ -10,7 +10,7 @@
 // to the cache, so the result is the same as one getFromMemory call per entry.
 class CachedImageLoader
 {
-public:
+  public:
     struct Source
     {
         const void* data = nullptr;
@@ -21,6 +21,6 @@ public:
     // are missing or do not decode.
     static std::vector<juce::Image> load(const std::vector<Source>& sources);
 
-private:
+  private:
     static int numDecodeThreads(size_t numImages);
 };

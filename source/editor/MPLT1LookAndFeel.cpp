@@ -5,7 +5,6 @@
 
 #include <BinaryData.h>
 
-
 namespace
 {
 CachedImageLoader::Source namedSource(int position)
@@ -13,8 +12,8 @@ CachedImageLoader::Source namedSource(int position)
     CachedImageLoader::Source source;
 
     if (position < BinaryData::namedResourceListSize)
-        source.data = BinaryData::getNamedResource(BinaryData::namedResourceList[position],
-                                                   source.size);
+        source.data =
+            BinaryData::getNamedResource(BinaryData::namedResourceList[position], source.size);
 
     return source;
 }
@@ -118,10 +117,9 @@ void MPLT1LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangl
 
     if (icon != nullptr)
     {
-        icon->drawWithin(g, iconArea,
-                         juce::RectanglePlacement::centred |
-                             juce::RectanglePlacement::onlyReduceInSize,
-                         1.0f);
+        icon->drawWithin(
+            g, iconArea,
+            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
         r.removeFromLeft(juce::roundToInt(maxFontHeight * 0.5f));
     }
     else if (isTicked)

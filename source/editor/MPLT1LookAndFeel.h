@@ -9,7 +9,7 @@
 // controls apart only by their component IDs ("THR", "LOGO", "?", "LARGE").
 class MPLT1LookAndFeel : public juce::LookAndFeel_V4
 {
-public:
+  public:
     static constexpr int numKnobFrames = 256;
 
     MPLT1LookAndFeel();
@@ -35,8 +35,8 @@ public:
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
 
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
-                          float sliderPosProportional, float rotaryStartAngle,
-                          float rotaryEndAngle, juce::Slider& slider) override;
+                          float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                          juce::Slider& slider) override;
 
     // The filmstrip frame shown for a slider position; positions outside
     // [0, 1] (and NaN) show the nearest end frame.
@@ -49,7 +49,7 @@ public:
     const std::array<juce::Image, numKnobFrames>& getKnobBigFrames() const { return knobBigFrames; }
     const std::array<juce::Image, 2>& getButtonImages() const { return buttonImages; }
 
-private:
+  private:
     void drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area);
 
     std::array<juce::Image, numKnobFrames> knobMediumFrames;

@@ -14,7 +14,7 @@ class NewComponent;
 // once a second. Every resize stores the size in the processor.
 class MardonQrvAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
-public:
+  public:
     static constexpr int handleSize = 24;
     static constexpr int firstRepaintMs = 500;
     static constexpr int repaintIntervalMs = 1000;
@@ -35,7 +35,7 @@ public:
         return constrainer;
     }
 
-private:
+  private:
     void timerCallback() override;
 
     std::unique_ptr<MPLT1LookAndFeel> lookAndFeel;

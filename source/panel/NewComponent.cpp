@@ -70,7 +70,7 @@ NewComponent::NewComponent()
     thresholdKnob->setComponentID("THR");
     triggerButton->setButtonText({});
 
-    const auto beige = juce::Colours::beige.withAlpha(0.88f);
+    const juce::Colour beige(0xe1f5f5dc); // beige at alpha 0.88
     modeBox->setColour(juce::ComboBox::textColourId, beige);
     deviceBox->setColour(juce::ComboBox::textColourId, beige);
     totalBox->setColour(juce::ComboBox::textColourId, beige);
@@ -161,8 +161,8 @@ void NewComponent::paint(juce::Graphics& g)
 void NewComponent::resized()
 {
     juce::Component* const controls[PanelLayout::numControls] = {
-        thresholdKnob.get(), attackKnob.get(), logoButton.get(),    modeBox.get(),
-        decayKnob.get(),     holdKnob.get(),   deviceBox.get(),     groupBox.get(),
+        thresholdKnob.get(), attackKnob.get(),    logoButton.get(), modeBox.get(),
+        decayKnob.get(),     holdKnob.get(),      deviceBox.get(),  groupBox.get(),
         helpButton.get(),    triggerButton.get(), totalBox.get()};
 
     for (int i = 0; i < PanelLayout::numControls; ++i)

@@ -17,7 +17,7 @@ class NewComponent : public juce::Component,
                      public juce::Button::Listener,
                      public juce::ComboBox::Listener
 {
-public:
+  public:
     NewComponent();
     ~NewComponent() override;
 
@@ -53,7 +53,7 @@ public:
     std::unique_ptr<juce::ComboBox> totalBox;
     juce::Image backgroundImage;
 
-private:
+  private:
     std::unique_ptr<juce::Slider> makeKnob();
     std::unique_ptr<juce::TextButton> makeButton(const juce::String& text);
     std::unique_ptr<juce::ComboBox> makeBox(const juce::StringArray& items);

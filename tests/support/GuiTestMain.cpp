@@ -13,7 +13,7 @@ namespace
 // initialised on the main thread, which becomes the message thread.
 class GuiEnvironment : public testing::Environment
 {
-public:
+  public:
     void SetUp() override
     {
         ASSERT_TRUE(xvfb.ensureDisplay()) << "no X display and Xvfb could not be started";
@@ -27,7 +27,7 @@ public:
         xvfb.stop();
     }
 
-private:
+  private:
     mqrv::test::XvfbServer xvfb;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 };

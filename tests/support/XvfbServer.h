@@ -7,7 +7,7 @@ namespace mqrv::test
 // A private X server for GUI tests, started only when no display is set.
 class XvfbServer
 {
-public:
+  public:
     XvfbServer() = default;
     ~XvfbServer();
 
@@ -19,7 +19,7 @@ public:
     bool ensureDisplay();
     void stop();
 
-private:
+  private:
     pid_t pid = -1;
 };
 

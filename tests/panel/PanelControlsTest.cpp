@@ -1,0 +1,340 @@
+#include "EditorWindow.h"
+#include "ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+using mqrv::test::EditorWindow;
+using mqrv::test::pumpMessages;
+using mqrv::test::pumpUntil;
+
+constexpr auto relaxed = std::memory_order_relaxed;
+
+void resetRecord(MQRV_Singleton& record)
+{
+    for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
+    {
+        record.lastDevice[g].store(0, relaxed);
+        record.groups[g].threshold.store(0.4f, relaxed);
+        record.groups[g].attack.store(0.001f, relaxed);
+        record.groups[g].decay.store(0.001f, relaxed);
+        record.groups[g].hold.store(0.2f, relaxed);
+        record.groups[g].mode.store(0, relaxed);
+    }
+}
+
+// A processor whose shared record starts from its initial values, with its
+// editor open in a window.
+class PanelTest : public testing::Test
+{
+  protected:
+    PanelTest() { resetRecord(*processor.shared); }
+
+    void open() { editor = std::make_unique<EditorWindow>(processor); }
+    NewComponent& panel() { return editor->panel(); }
+    GroupSettings& group(int g) { return processor.shared->groups[g]; }
+
+    MardonQrvAudioProcessor processor;
+    std::unique_ptr<EditorWindow> editor;
+};
+
+struct KnobCase
+{
+    const char* name;
+    std::function<juce::Slider&(NewComponent&)> knob;
+    std::function<std::atomic<float>&(GroupSettings&)> field;
+};
+
+class KnobTest : public PanelTest, public testing::WithParamInterface<KnobCase>
+{
+};
+
+TEST_P(KnobTest, DraggingAKnobWritesItsGroupSettingOnly)
+{
+    const auto& c = GetParam();
+    processor.groupNumber.store(3, relaxed);
+    open();
+    auto& knob = c.knob(panel());
+    const auto before = c.field(group(0)).load(relaxed);
+
+    const auto centre = knob.getLocalBounds().getCentre();
+    editor->drag(knob, centre, centre.translated(0, -60));
+
+    const auto written = c.field(group(3)).load(relaxed);
+    EXPECT_GT(written, 0.2f);
+    EXPECT_FLOAT_EQ(written, (float)knob.getValue());
+    EXPECT_FLOAT_EQ(c.field(group(0)).load(relaxed), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Knobs, KnobTest,
+    testing::Values(KnobCase{"threshold",
+                             [](NewComponent& p) -> juce::Slider& { return *p.thresholdKnob; },
+                             [](GroupSettings& s) -> std::atomic<float>& { return s.threshold; }},
+                    KnobCase{"attack",
+                             [](NewComponent& p) -> juce::Slider& { return *p.attackKnob; },
+                             [](GroupSettings& s) -> std::atomic<float>& { return s.attack; }},
+                    KnobCase{"decay", [](NewComponent& p) -> juce::Slider& { return *p.decayKnob; },
+                             [](GroupSettings& s) -> std::atomic<float>& { return s.decay; }},
+                    KnobCase{"hold", [](NewComponent& p) -> juce::Slider& { return *p.holdKnob; },
+                             [](GroupSettings& s) -> std::atomic<float>& { return s.hold; }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PanelTest, ThresholdTurnedFullyRightStoresExactlyOne)
+{
+    open();
+    auto& knob = *panel().thresholdKnob;
+    const auto centre = knob.getLocalBounds().getCentre();
+    editor->drag(knob, centre, centre.translated(0, -600));
+    EXPECT_EQ(group(0).threshold.load(relaxed), 1.0f);
+}
+
+TEST_F(PanelTest, ChoosingAnotherGroupThenMovingDecayWritesThatGroupOnly)
+{
+    group(0).decay.store(0.3f, relaxed);
+    open();
+
+    panel().groupBox->setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_EQ(processor.groupNumber.load(relaxed), 2);
+    EXPECT_DOUBLE_EQ(panel().decayKnob->getValue(), 0.3);
+
+    panel().decayKnob->setValue(0.6, juce::sendNotificationSync);
+
+    for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
+        EXPECT_FLOAT_EQ(group(g).decay.load(relaxed), g == 2 ? 0.6f : (g == 0 ? 0.3f : 0.001f))
+            << "group " << g;
+}
+
+struct SelectorCase
+{
+    const char* name;
+    std::function<juce::ComboBox&(NewComponent&)> box;
+    const char* item;
+    std::function<int(MardonQrvAudioProcessor&)> stored;
+    int expected;
+};
+
+class SelectorTest : public PanelTest, public testing::WithParamInterface<SelectorCase>
+{
+};
+
+TEST_P(SelectorTest, ChoosingAnItemStoresItsValue)
+{
+    const auto& c = GetParam();
+    processor.groupNumber.store(1, relaxed);
+    open();
+    pumpMessages(20);
+
+    auto& box = c.box(panel());
+    int id = 0;
+
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == c.item)
+            id = box.getItemId(i);
+
+    ASSERT_NE(id, 0) << "no item " << c.item;
+    box.setSelectedId(id, juce::sendNotificationSync);
+    EXPECT_EQ(c.stored(processor), c.expected);
+}
+
+int lastDeviceOfGroup1(MardonQrvAudioProcessor& p)
+{
+    return p.shared->lastDevice[1].load(relaxed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, SelectorTest,
+    testing::Values(
+        SelectorCase{"total3", [](NewComponent& p) -> juce::ComboBox& { return *p.totalBox; }, "3",
+                     lastDeviceOfGroup1, 2},
+        SelectorCase{"total1", [](NewComponent& p) -> juce::ComboBox& { return *p.totalBox; }, "1",
+                     lastDeviceOfGroup1, 0},
+        SelectorCase{"total12", [](NewComponent& p) -> juce::ComboBox& { return *p.totalBox; },
+                     "12", lastDeviceOfGroup1, 11},
+        SelectorCase{
+            "deviceFive", [](NewComponent& p) -> juce::ComboBox& { return *p.deviceBox; }, "5",
+            [](MardonQrvAudioProcessor& p) { return (int)p.deviceNumber.load(relaxed); }, 4},
+        SelectorCase{"groupG", [](NewComponent& p) -> juce::ComboBox& { return *p.groupBox; }, "G",
+                     [](MardonQrvAudioProcessor& p) { return (int)p.groupNumber.load(relaxed); },
+                     6},
+        SelectorCase{
+            "modeRandom", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "Rnd",
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].mode.load(relaxed); },
+            2},
+        SelectorCase{
+            "modePingPong", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "PPng",
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].mode.load(relaxed); },
+            1}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct TotalRefreshCase
+{
+    int lastDevice;
+    const char* shown;
+    int storedAfterwards;
+};
+
+class TotalRefreshTest : public PanelTest, public testing::WithParamInterface<TotalRefreshCase>
+{
+};
+
+// The refresh selects the total asynchronously, and its notification stores
+// the selection back: the same value when it was in range.
+TEST_P(TotalRefreshTest, RefreshStoresTheShownTotalBack)
+{
+    const auto& c = GetParam();
+    processor.shared->lastDevice[0].store(c.lastDevice, relaxed);
+    open();
+
+    EXPECT_EQ(panel().totalBox->getText(), c.shown);
+    pumpMessages(50);
+    EXPECT_EQ(processor.shared->lastDevice[0].load(relaxed), c.storedAfterwards);
+}
+
+INSTANTIATE_TEST_SUITE_P(LastDevices, TotalRefreshTest,
+                         testing::Values(TotalRefreshCase{0, "1", 0},
+                                         TotalRefreshCase{11, "12", 11},
+                                         TotalRefreshCase{15, "", -1}));
+
+TEST_F(PanelTest, RefreshShowsTheRecordWithoutRewritingIt)
+{
+    processor.deviceNumber.store(2, relaxed);
+    processor.groupNumber.store(4, relaxed);
+    group(4).mode.store(1, relaxed);
+    group(4).threshold.store(0.40041f, relaxed);
+    group(4).hold.store(0.5f, relaxed);
+    open();
+
+    EXPECT_EQ(panel().deviceBox->getText(), "3");
+    EXPECT_EQ(panel().groupBox->getText(), "E");
+    EXPECT_EQ(panel().modeBox->getText(), "PPng");
+    EXPECT_DOUBLE_EQ(panel().thresholdKnob->getValue(), 0.4);
+    EXPECT_DOUBLE_EQ(panel().holdKnob->getValue(), 0.5);
+    EXPECT_EQ(group(4).threshold.load(relaxed), 0.40041f);
+}
+
+TEST_F(PanelTest, StoredValuesOutsideTheItemsLeaveTheBoxesBlank)
+{
+    processor.deviceNumber.store(12, relaxed);
+    group(0).mode.store(7, relaxed);
+    open();
+
+    EXPECT_EQ(panel().deviceBox->getText(), "");
+    EXPECT_EQ(panel().modeBox->getText(), "");
+    pumpMessages(20);
+    EXPECT_EQ(processor.deviceNumber.load(relaxed), 12);
+    EXPECT_EQ(group(0).mode.load(relaxed), 7);
+}
+
+// A group number that names no slot of the record is read and written as the
+// first group, the same group the engine falls back to.
+TEST_F(PanelTest, GroupNumberOutsideTheRecordUsesTheFirstGroup)
+{
+    processor.groupNumber.store(40, relaxed);
+    group(0).attack.store(0.3f, relaxed);
+    open();
+
+    EXPECT_EQ(panel().groupBox->getText(), "");
+    EXPECT_DOUBLE_EQ(panel().attackKnob->getValue(), 0.3);
+    panel().attackKnob->setValue(0.9, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(group(0).attack.load(relaxed), 0.9f);
+    EXPECT_EQ(processor.groupNumber.load(relaxed), 40);
+}
+
+class HostListener : public juce::AudioProcessorListener
+{
+  public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        changes.push_back({index, value});
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<std::pair<int, float>> changes;
+};
+
+TEST_F(PanelTest, TriggerButtonFiresTheTriggerAndStaysUnlit)
+{
+    HostListener host;
+    processor.addListener(&host);
+    open();
+    auto& button = *panel().triggerButton;
+
+    editor->click(button);
+
+    EXPECT_TRUE(processor.notifyTriggerEnd.load(relaxed));
+    EXPECT_EQ(processor.triggerValue.load(relaxed), 1.0f);
+    ASSERT_EQ(host.changes.size(), 1u);
+    EXPECT_EQ(host.changes[0].first, 0);
+    EXPECT_EQ(host.changes[0].second, 1.0f);
+
+    EXPECT_FALSE(button.getToggleState());
+    auto& lookAndFeel = dynamic_cast<MPLT1LookAndFeel&>(button.getLookAndFeel());
+    const auto drawn = button.createComponentSnapshot(button.getLocalBounds());
+    EXPECT_TRUE(mqrv::test::samePixels(
+        drawn, mqrv::test::stretched(lookAndFeel.getButtonImages()[0], button.getWidth(),
+                                     button.getHeight())));
+
+    processor.removeListener(&host);
+}
+
+TEST_F(PanelTest, LogoAndHelpButtonsAreInvisibleHotSpots)
+{
+    open();
+
+    for (auto* button : {panel().logoButton.get(), panel().helpButton.get()})
+    {
+        EXPECT_TRUE(button->getButtonText().isEmpty());
+        EXPECT_TRUE(mqrv::test::isFullyTransparent(
+            button->createComponentSnapshot(button->getLocalBounds())));
+    }
+}
+
+TEST_F(PanelTest, SelectorTextColours)
+{
+    open();
+    const auto beige = juce::Colour(0xe1f5f5dc);
+
+    EXPECT_EQ(panel().modeBox->findColour(juce::ComboBox::textColourId), beige);
+    EXPECT_EQ(panel().deviceBox->findColour(juce::ComboBox::textColourId), beige);
+    EXPECT_EQ(panel().totalBox->findColour(juce::ComboBox::textColourId), beige);
+    EXPECT_EQ(panel().groupBox->findColour(juce::ComboBox::textColourId),
+              panel().getLookAndFeel().findColour(juce::ComboBox::textColourId));
+}
+
+// The total box's list opens in its own window with one item per total, each
+// as high as the box.
+TEST_F(PanelTest, TotalBoxMenuItemsAreAsHighAsTheBox)
+{
+    open();
+    auto& box = *panel().totalBox;
+    editor->click(box);
+    ASSERT_TRUE(pumpUntil([] { return juce::Desktop::getInstance().getNumComponents() > 1; }));
+    pumpMessages(50);
+
+    juce::Component* menu = nullptr;
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* c = juce::Desktop::getInstance().getComponent(i); c != editor->get())
+            menu = c;
+
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> heights;
+
+    for (auto* child : menu->getChildren())
+        if (child->getHeight() > 0 && child->getWidth() >= box.getWidth() - 2)
+            heights.push_back(child->getHeight());
+
+    EXPECT_EQ(heights.size(), 12u);
+
+    for (auto h : heights)
+        EXPECT_EQ(h, box.getHeight());
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages(20);
+}
+} // namespace
