@@ -61,7 +61,8 @@ NewComponent::NewComponent()
 
     totalBox = makeBox(numberItems(12));
 
-    backgroundImage = juce::ImageCache::getFromMemory(PanelPicture::data, PanelPicture::size);
+    backgroundImage = juce::ImageCache::getFromMemory(PanelPicture::front_panel_png,
+                                                      PanelPicture::front_panel_pngSize);
 
     logoButton->setButtonText({});
     logoButton->setComponentID("LOGO");
