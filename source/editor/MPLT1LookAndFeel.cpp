@@ -197,7 +197,9 @@ juce::Font MPLT1LookAndFeel::getComboBoxFont(juce::ComboBox& box)
 
 void MPLT1LookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
 {
+    // The label's own inset would leave a narrow box too little room for "12".
     label.setBounds(0, 0, box.getWidth(), box.getHeight());
+    label.setBorderSize({});
     label.setJustificationType(juce::Justification::centred);
     label.setFont(getComboBoxFont(box));
 }

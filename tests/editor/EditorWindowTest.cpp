@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <thread>
 
@@ -33,6 +35,11 @@ struct StoredSizeCase
     int openedWidth;
     int openedHeight;
 };
+
+[[maybe_unused]] void PrintTo(const StoredSizeCase& c, std::ostream* os)
+{
+    *os << c.storedWidth << " x " << c.storedHeight;
+}
 
 class StoredSizeTest : public testing::TestWithParam<StoredSizeCase>
 {

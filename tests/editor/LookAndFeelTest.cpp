@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -63,6 +65,11 @@ struct FrameCase
     int frameIndex;
 };
 
+[[maybe_unused]] void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << "ID \"" << c.componentID << "\" at " << c.position;
+}
+
 class KnobFrameTest : public LookAndFeelTest, public testing::WithParamInterface<FrameCase>
 {
 };
@@ -106,6 +113,11 @@ struct OutOfRangeCase
     int frameIndex;
 };
 
+[[maybe_unused]] void PrintTo(const OutOfRangeCase& c, std::ostream* os)
+{
+    *os << "position " << c.position;
+}
+
 class OutOfRangePositionTest : public LookAndFeelTest,
                                public testing::WithParamInterface<OutOfRangeCase>
 {
@@ -141,6 +153,12 @@ struct ButtonCase
     bool down;
     int expectedPad; // -1: nothing drawn
 };
+
+[[maybe_unused]] void PrintTo(const ButtonCase& c, std::ostream* os)
+{
+    *os << "ID \"" << c.componentID << "\" on " << c.toggledOn << " over " << c.highlighted
+        << " down " << c.down;
+}
 
 class ButtonBackgroundTest : public LookAndFeelTest, public testing::WithParamInterface<ButtonCase>
 {
@@ -193,6 +211,11 @@ struct ComboCase
     float fontHeight;
 };
 
+[[maybe_unused]] void PrintTo(const ComboCase& c, std::ostream* os)
+{
+    *os << "height " << c.height;
+}
+
 class ComboBoxFontTest : public LookAndFeelTest, public testing::WithParamInterface<ComboCase>
 {
 };
@@ -213,6 +236,7 @@ TEST_P(ComboBoxFontTest, TextFillsTheBoxCentredInAPlainFont)
     auto* label = dynamic_cast<juce::Label*>(box.getChildComponent(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getBounds(), box.getLocalBounds());
+    EXPECT_EQ(label->getBorderSize(), juce::BorderSize<int>());
     EXPECT_EQ(label->getJustificationType(), juce::Justification::centred);
     EXPECT_FLOAT_EQ(label->getFont().getHeight(), c.fontHeight);
 

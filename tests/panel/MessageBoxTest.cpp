@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using mqrv::test::EditorWindow;
@@ -25,6 +27,11 @@ struct BoxCase
     const char* title;
     const char* text;
 };
+
+[[maybe_unused]] void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MessageBoxTest : public testing::TestWithParam<BoxCase>
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <vector>
 
@@ -48,6 +50,11 @@ struct KnobCase
     std::function<juce::Slider&(NewComponent&)> knob;
     std::function<std::atomic<float>&(GroupSettings&)> field;
 };
+
+[[maybe_unused]] void PrintTo(const KnobCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KnobTest : public PanelTest, public testing::WithParamInterface<KnobCase>
 {
@@ -118,6 +125,11 @@ struct SelectorCase
     int expected;
 };
 
+[[maybe_unused]] void PrintTo(const SelectorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SelectorTest : public PanelTest, public testing::WithParamInterface<SelectorCase>
 {
 };
@@ -177,6 +189,11 @@ struct TotalRefreshCase
     const char* shown;
     int storedAfterwards;
 };
+
+[[maybe_unused]] void PrintTo(const TotalRefreshCase& c, std::ostream* os)
+{
+    *os << "lastDevice " << c.lastDevice;
+}
 
 class TotalRefreshTest : public PanelTest, public testing::WithParamInterface<TotalRefreshCase>
 {
@@ -304,6 +321,26 @@ TEST_F(PanelTest, SelectorTextColours)
     EXPECT_EQ(panel().totalBox->findColour(juce::ComboBox::textColourId), beige);
     EXPECT_EQ(panel().groupBox->findColour(juce::ComboBox::textColourId),
               panel().getLookAndFeel().findColour(juce::ComboBox::textColourId));
+}
+
+// At the default window size the narrowest boxes still have room for their
+// widest item, so no item is shown cut short.
+TEST_F(PanelTest, WidestItemsFitTheirBoxesAtTheDefaultSize)
+{
+    open();
+
+    for (auto* box : {panel().deviceBox.get(), panel().totalBox.get(), panel().groupBox.get(),
+                      panel().modeBox.get()})
+    {
+        auto* label = dynamic_cast<juce::Label*>(box->getChildComponent(0));
+        ASSERT_NE(label, nullptr);
+        const auto textArea = label->getBorderSize().subtractedFrom(label->getLocalBounds());
+
+        for (int i = 0; i < box->getNumItems(); ++i)
+            EXPECT_LE(label->getFont().getStringWidthFloat(box->getItemText(i)),
+                      (float)textArea.getWidth())
+                << box->getItemText(i).toStdString() << " in a box " << box->getWidth() << " wide";
+    }
 }
 
 // The total box's list opens in its own window with one item per total, each

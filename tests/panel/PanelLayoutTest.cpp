@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using mqrv::test::EditorWindow;
@@ -12,6 +14,11 @@ struct PlaceCase
     int panelWidth;
     juce::Rectangle<int> bounds;
 };
+
+[[maybe_unused]] void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.control << " at " << c.panelWidth;
+}
 
 juce::Component* controlNamed(NewComponent& panel, const std::string& name)
 {

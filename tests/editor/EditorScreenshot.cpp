@@ -1,0 +1,78 @@
+// Opens the editor in a real window, at the sizes given, and saves what the X
+// server shows, with the total box's list open when asked:
+//   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest]
+// "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng".
+#include "EditorWindow.h"
+#include "TestEnvironment.h"
+#include "XvfbServer.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::cerr << "usage: " << argv[0] << " OUT.png WIDTH HEIGHT [menu] [widest]\n";
+        return 2;
+    }
+
+    const std::string out = argv[1];
+    const int width = std::atoi(argv[2]);
+    const int height = std::atoi(argv[3]);
+    bool openMenu = false;
+    bool widest = false;
+
+    for (int i = 4; i < argc; ++i)
+    {
+        openMenu = openMenu || std::string(argv[i]) == "menu";
+        widest = widest || std::string(argv[i]) == "widest";
+    }
+
+    mqrv::test::useTemporaryHome();
+    mqrv::test::XvfbServer xvfb;
+
+    if (!xvfb.ensureDisplay())
+        return 1;
+
+    mqrv::test::prepareX11ForWindows();
+    int result = 1;
+    {
+        const juce::ScopedJuceInitialiser_GUI framework;
+        {
+            MardonQrvAudioProcessor processor;
+            processor.windowWidth.store(width, std::memory_order_relaxed);
+            processor.windowHeight.store(height, std::memory_order_relaxed);
+
+            if (widest)
+            {
+                processor.deviceNumber.store(11, std::memory_order_relaxed);
+                processor.groupNumber.store(6, std::memory_order_relaxed);
+                processor.shared->lastDevice[6].store(11, std::memory_order_relaxed);
+                processor.shared->groups[6].mode.store(1, std::memory_order_relaxed);
+                processor.shared->groups[6].threshold.store(1.0f, std::memory_order_relaxed);
+                processor.shared->groups[6].attack.store(1.0f, std::memory_order_relaxed);
+            }
+            mqrv::test::EditorWindow editor(processor);
+            mqrv::test::pumpMessages(300);
+
+            int shotHeight = editor->getHeight();
+
+            if (openMenu)
+            {
+                editor.click(*editor.panel().totalBox);
+                mqrv::test::pumpMessages(400);
+                shotHeight = juce::jmax(shotHeight, 700);
+            }
+
+            const auto command = "import -window root -crop " + std::to_string(editor->getWidth()) +
+                                 "x" + std::to_string(shotHeight) + "+0+0 '" + out + "'";
+            result = std::system(command.c_str());
+            juce::PopupMenu::dismissAllActiveMenus();
+            mqrv::test::pumpMessages(50);
+        }
+    }
+
+    return result == 0 ? 0 : 1;
+}
