@@ -10,18 +10,64 @@ namespace
 {
 using Shader = std::function<juce::Colour(float dx, float dy)>;
 
-// A square texture whose pixels come from a function of the offset from the
-// centre.
-juce::Image shadeSquare(int side, const Shader& shader)
+// Frames are drawn at this many times their size in each direction and then
+// averaged down, so that fine edges move smoothly from frame to frame.
+constexpr int oversampling = 4;
+constexpr float oversamplingF = static_cast<float>(oversampling);
+
+juce::Image oversampledCanvas(int side)
 {
+    return juce::Image(juce::Image::ARGB, side * oversampling, side * oversampling, true,
+                       juce::SoftwareImageType());
+}
+
+// Maps the oversampled pixels of a canvas onto frame coordinates.
+const juce::AffineTransform toCanvas = juce::AffineTransform::scale(oversamplingF);
+const juce::AffineTransform fromCanvas = juce::AffineTransform::scale(1.0f / oversamplingF);
+
+// The mean of each block of oversampling x oversampling pixels.
+juce::Image downsample(const juce::Image& canvas)
+{
+    const int side = canvas.getWidth() / oversampling;
     juce::Image image(juce::Image::ARGB, side, side, true, juce::SoftwareImageType());
-    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
-    const float centre = static_cast<float>(side) * 0.5f;
+    const juce::Image::BitmapData source(canvas, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target(image, juce::Image::BitmapData::writeOnly);
+    constexpr int count = oversampling * oversampling;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
+        {
+            int a = 0, r = 0, g = 0, b = 0;
+            for (int sy = 0; sy < oversampling; ++sy)
+                for (int sx = 0; sx < oversampling; ++sx)
+                {
+                    const auto* p = reinterpret_cast<const juce::PixelARGB*>(
+                        source.getPixelPointer(x * oversampling + sx, y * oversampling + sy));
+                    a += p->getAlpha();
+                    r += p->getRed();
+                    g += p->getGreen();
+                    b += p->getBlue();
+                }
+            auto* q = reinterpret_cast<juce::PixelARGB*>(target.getPixelPointer(x, y));
+            q->setARGB(static_cast<juce::uint8>((a + count / 2) / count),
+                       static_cast<juce::uint8>((r + count / 2) / count),
+                       static_cast<juce::uint8>((g + count / 2) / count),
+                       static_cast<juce::uint8>((b + count / 2) / count));
+        }
+    return image;
+}
+
+// A square texture at the oversampled size whose pixels come from a function
+// of the offset from the centre, in frame pixels.
+juce::Image shadeSquare(int side, const Shader& shader)
+{
+    auto image = oversampledCanvas(side);
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
+    const float centre = static_cast<float>(side) * 0.5f;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
             bitmap.setPixelColour(x, y,
-                                  shader(static_cast<float>(x) + 0.5f - centre,
-                                         static_cast<float>(y) + 0.5f - centre));
+                                  shader((static_cast<float>(x) + 0.5f) / oversamplingF - centre,
+                                         (static_cast<float>(y) + 0.5f) / oversamplingF - centre));
     return image;
 }
 
@@ -115,9 +161,9 @@ const juce::Image& mediumStatic()
     {
         const float s = static_cast<float>(mediumKnob.side);
         const juce::Point<float> c(s * 0.5f, s * 0.5f);
-        juce::Image out(juce::Image::ARGB, mediumKnob.side, mediumKnob.side, true,
-                        juce::SoftwareImageType());
+        auto out = oversampledCanvas(mediumKnob.side);
         juce::Graphics g(out);
+        g.addTransform(toCanvas);
         softShadow(g, c + juce::Point<float>(2.5f, 4.5f), mediumKnob.bodyRadius - 6.0f,
                    mediumKnob.bodyRadius + 14.0f, 0.62f);
         return out;
@@ -204,9 +250,9 @@ const juce::Image& bigStatic()
     {
         const float s = static_cast<float>(bigKnob.side);
         const juce::Point<float> c(s * 0.5f, s * 0.5f);
-        juce::Image out(juce::Image::ARGB, bigKnob.side, bigKnob.side, true,
-                        juce::SoftwareImageType());
+        auto out = oversampledCanvas(bigKnob.side);
         juce::Graphics g(out);
+        g.addTransform(toCanvas);
         softShadow(g, c + juce::Point<float>(4.0f, 8.0f), bigKnob.bodyRadius - 8.0f,
                    bigKnob.bodyRadius + 20.0f, 0.68f);
         return out;
@@ -322,7 +368,7 @@ void drawBigTop(juce::Graphics& g, juce::Point<float> c)
     juce::Path top;
     top.addEllipse(c.x - bigTopRadius, c.y - bigTopRadius, bigTopRadius * 2.0f,
                    bigTopRadius * 2.0f);
-    g.setFillType(juce::FillType(bigTopTexture(), {}));
+    g.setFillType(juce::FillType(bigTopTexture(), fromCanvas));
     g.fillPath(top);
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.drawEllipse(c.x - bigTopRadius, c.y - bigTopRadius, bigTopRadius * 2.0f, bigTopRadius * 2.0f,
@@ -364,10 +410,10 @@ juce::Image KnobPainter::mediumFrame(int frameIndex)
     const float s = static_cast<float>(mediumKnob.side);
     const juce::Point<float> c(s * 0.5f, s * 0.5f);
 
-    juce::Image image(juce::Image::ARGB, mediumKnob.side, mediumKnob.side, true,
-                      juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.drawImageAt(mediumStatic(), 0, 0);
+    auto canvas = oversampledCanvas(mediumKnob.side);
+    juce::Graphics g(canvas);
+    g.addTransform(toCanvas);
+    g.drawImageTransformed(mediumStatic(), fromCanvas);
     drawKnurledRim(g, c, angle);
 
     // Dark gap between rim and cap.
@@ -378,16 +424,22 @@ juce::Image KnobPainter::mediumFrame(int frameIndex)
     juce::Path cap;
     cap.addEllipse(c.x - mediumCapRadius, c.y - mediumCapRadius, mediumCapRadius * 2.0f,
                    mediumCapRadius * 2.0f);
-    g.setFillType(juce::FillType(mediumCapTexture(), {}));
+    g.setFillType(juce::FillType(mediumCapTexture(), fromCanvas));
     g.fillPath(cap);
 
-    // The pointer line, engraved and filled white.
-    const auto line = radialLine(c, angle, 10.0f, mediumCapRadius - 5.0f);
-    g.setColour(juce::Colours::black.withAlpha(0.55f));
-    g.drawLine(line.withShortenedStart(-0.5f).withShortenedEnd(-0.5f), 5.6f);
+    // The pointer line, engraved and filled white: drawn upright, then turned.
+    const float from = 10.0f;
+    const float to = mediumCapRadius - 5.0f;
+    const auto turn = juce::AffineTransform::rotation(angle).translated(c.x, c.y);
+    juce::Path groove;
+    groove.addRoundedRectangle(-2.8f, -to - 1.0f, 5.6f, to - from + 2.0f, 2.8f);
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.fillPath(groove, turn);
+    juce::Path pointer;
+    pointer.addRoundedRectangle(-1.7f, -to, 3.4f, to - from, 1.7f);
     g.setColour(juce::Colour(0xfffbfbf8));
-    g.drawLine(line, 3.4f);
-    return image;
+    g.fillPath(pointer, turn);
+    return downsample(canvas);
 }
 
 juce::Image KnobPainter::bigFrame(int frameIndex)
@@ -396,13 +448,13 @@ juce::Image KnobPainter::bigFrame(int frameIndex)
     const float s = static_cast<float>(bigKnob.side);
     const juce::Point<float> c(s * 0.5f, s * 0.5f);
 
-    juce::Image image(juce::Image::ARGB, bigKnob.side, bigKnob.side, true,
-                      juce::SoftwareImageType());
-    juce::Graphics g(image);
-    g.drawImageAt(bigStatic(), 0, 0);
+    auto canvas = oversampledCanvas(bigKnob.side);
+    juce::Graphics g(canvas);
+    g.addTransform(toCanvas);
+    g.drawImageTransformed(bigStatic(), fromCanvas);
     drawFlutedSkirt(g, c, angle);
     drawBigTop(g, c);
     drawPointerBar(g, c, angle);
-    return image;
+    return downsample(canvas);
 }
 } // namespace artwork
