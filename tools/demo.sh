@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the plug-ins and the engine benchmark, and
-# runs the benchmark.
+# Sets up a fresh machine, builds the plug-ins and qrv-render, and renders the
+# built-in drum hits through three devices of one group into out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
 
 build=${MQRV_BUILD_DIR:-build}
+out=${MQRV_DEMO_DIR:-out/demo}
+log="$build/demo-build.log"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)"
+mkdir -p "$build"
+echo "Building into $build/ (log: $log) ..."
+if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build "$build" -j "$(nproc)" --target qrv-render; } >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "demo: the build failed; the whole log is in $log" >&2
+  exit 1
+fi
 
 artefacts="$build/plugin/MardonQrv_artefacts/Release"
-echo
 echo "VST3 plug-in: $artefacts/VST3/Mardon QRV.vst3"
-[ -e "$artefacts/VST/Mardon QRV.so" ] && echo "VST2 plug-in: $artefacts/VST/Mardon QRV.so"
-echo "Engine benchmark: $build/bench/mqrv_engine_bench"
+echo "VST2 plug-in: $artefacts/VST/Mardon QRV.so"
 echo
-"$build/bench/mqrv_engine_bench"
+
+"$build/tools/render/qrv-render" --out "$out" --overwrite

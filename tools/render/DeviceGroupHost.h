@@ -1,0 +1,41 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace mqrv::render
+{
+// The plug-in loaded once per device of one group in this process, each
+// instance restored from the state chunk a host would keep for it, and run
+// block by block in device order.
+class DeviceGroupHost
+{
+  public:
+    // Null with the reason in error when the plug-in cannot be loaded or
+    // restored.
+    static std::unique_ptr<DeviceGroupHost> create(const juce::File& pluginFile,
+                                                   const RenderOptions& options, double sampleRate,
+                                                   juce::String& error);
+
+    ~DeviceGroupHost();
+
+    int getNumDevices() const { return static_cast<int>(devices.size()); }
+    juce::String getPluginName() const { return pluginName; }
+
+    // Sends one block of input to every device, device 0 first; outputs[d]
+    // receives device d's output, resized to the block's length.
+    void process(const juce::AudioBuffer<float>& input, int count,
+                 std::vector<juce::AudioBuffer<float>>& outputs);
+
+  private:
+    DeviceGroupHost() = default;
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> devices;
+    juce::MidiBuffer midi;
+    juce::String pluginName;
+};
+} // namespace mqrv::render

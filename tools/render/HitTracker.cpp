@@ -1,0 +1,48 @@
+#include "HitTracker.h"
+
+#include <algorithm>
+
+namespace mqrv::render
+{
+HitTracker::HitTracker(int devices) : states(static_cast<size_t>(devices)) {}
+
+void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int count,
+                     juce::int64 position)
+{
+    auto& state = states[static_cast<size_t>(device)];
+    const float* left = output.getReadPointer(0);
+    const float* right = output.getReadPointer(1);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (left[i] == 0.0f && right[i] == 0.0f)
+            continue;
+
+        const juce::int64 at = position + i;
+
+        if (at - state.lastSound > minimumGap)
+            state.hits.push_back({at, at + 1, device});
+        else
+            state.hits.back().end = at + 1;
+
+        state.lastSound = at;
+    }
+}
+
+std::vector<HitTracker::Hit> HitTracker::hitsInOrder() const
+{
+    std::vector<Hit> all;
+
+    for (const auto& state : states)
+        all.insert(all.end(), state.hits.begin(), state.hits.end());
+
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Hit& a, const Hit& b) { return a.start < b.start; });
+    return all;
+}
+
+int HitTracker::hitsOf(int device) const
+{
+    return static_cast<int>(states[static_cast<size_t>(device)].hits.size());
+}
+} // namespace mqrv::render

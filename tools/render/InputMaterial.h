@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace mqrv::render
+{
+// The stereo sound that every device of the group receives: a WAV or FLAC
+// file read as it goes (mono duplicated to both channels), or the built-in
+// material.
+class InputMaterial
+{
+  public:
+    // The built-in material.
+    InputMaterial();
+
+    // A file; null with the reason in error when it cannot be used.
+    static std::unique_ptr<InputMaterial> open(const juce::File& file, juce::String& error);
+
+    double getSampleRate() const { return sampleRate; }
+    juce::int64 getLength() const { return length; }
+    juce::String getDescription() const { return description; }
+
+    // Fills both channels of the first count samples of block with the
+    // material from start on.
+    void read(juce::AudioBuffer<float>& block, juce::int64 start, int count);
+
+  private:
+    explicit InputMaterial(std::unique_ptr<juce::AudioFormatReader> fileReader,
+                           const juce::File& file);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    juce::AudioBuffer<float> generated;
+    double sampleRate = 0.0;
+    juce::int64 length = 0;
+    juce::String description;
+};
+} // namespace mqrv::render

@@ -1,0 +1,61 @@
+#include "RenderJob.h"
+#include "RenderOptions.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+namespace
+{
+// The framework's VST2 hosting logs each load; the render's own report is the
+// summary.
+class SilentLogger : public juce::Logger
+{
+    void logMessage(const juce::String&) override {}
+};
+
+int fail(const juce::String& message, int code)
+{
+    std::fprintf(stderr, "qrv-render: %s\n", message.toRawUTF8());
+    return code;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add(juce::String::fromUTF8(argv[i]));
+
+    const auto parsed =
+        mqrv::render::OptionParser::parse(arguments, juce::File::getCurrentWorkingDirectory());
+
+    if (!parsed.ok())
+        return fail(parsed.error, 2);
+
+    if (parsed.options.showHelp)
+    {
+        std::fputs(mqrv::render::OptionParser::usage().toRawUTF8(), stdout);
+        return 0;
+    }
+
+    // The plug-ins are hosted on this thread, the host's message thread.
+    const juce::ScopedJuceInitialiser_GUI framework;
+    SilentLogger logger;
+    juce::Logger::setCurrentLogger(&logger);
+
+    mqrv::render::RenderJob job(parsed.options, juce::File(MQRV_DEFAULT_VST3),
+                                juce::File(MQRV_DEFAULT_VST2));
+    juce::String summary;
+    juce::String error;
+
+    const bool rendered = job.run(summary, error);
+    juce::Logger::setCurrentLogger(nullptr);
+
+    if (!rendered)
+        return fail(error, 1);
+
+    std::fputs(summary.toRawUTF8(), stdout);
+    return 0;
+}

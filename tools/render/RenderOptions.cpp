@@ -1,0 +1,220 @@
+#include "RenderOptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace mqrv::render
+{
+namespace
+{
+const char* const modeNames[] = {"Fwrd", "PPng", "Rnd"};
+
+bool parseWholeNumber(const juce::String& text, int low, int high, int& result)
+{
+    if (text.isEmpty() || text.length() > 6 || !text.containsOnly("0123456789"))
+        return false;
+
+    const int value = text.getIntValue();
+
+    if (value < low || value > high)
+        return false;
+
+    result = value;
+    return true;
+}
+
+bool parseKnob(const juce::String& text, float& result)
+{
+    if (text.isEmpty() || !text.containsOnly("0123456789.eE+-"))
+        return false;
+
+    errno = 0;
+    char* end = nullptr;
+    const auto utf8 = text.toStdString();
+    const double value = std::strtod(utf8.c_str(), &end);
+
+    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value) || value < 0.0 ||
+        value > 1.0)
+        return false;
+
+    result = static_cast<float>(value);
+    return true;
+}
+
+bool parseMode(const juce::String& text, int& result)
+{
+    for (int mode = 0; mode < 3; ++mode)
+        if (text.equalsIgnoreCase(modeNames[mode]))
+        {
+            result = mode;
+            return true;
+        }
+
+    return false;
+}
+
+bool parseGroup(const juce::String& text, int& result)
+{
+    if (text.length() != 1)
+        return false;
+
+    const auto letter = juce::CharacterFunctions::toUpperCase(text[0]);
+
+    if (letter < 'A' || letter > 'A' + RenderOptions::maxGroup)
+        return false;
+
+    result = static_cast<int>(letter - 'A');
+    return true;
+}
+
+struct ValueOption
+{
+    const char* name;
+    const char* accepted;
+    std::function<bool(const juce::String&, RenderOptions&)> apply;
+};
+
+std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
+{
+    auto path = [workingFolder](juce::File RenderOptions::*member)
+    {
+        return [workingFolder, member](const juce::String& text, RenderOptions& options)
+        {
+            if (text.isEmpty())
+                return false;
+            options.*member = workingFolder.getChildFile(text);
+            return true;
+        };
+    };
+    auto knob = [](float RenderOptions::*member)
+    {
+        return [member](const juce::String& text, RenderOptions& options)
+        { return parseKnob(text, options.*member); };
+    };
+
+    return {
+        {"--devices", "a whole number from 1 to 12",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseWholeNumber(text, 1, RenderOptions::maxDevices, options.devices); }},
+        {"--group", "a group letter from A to G",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseGroup(text, options.group); }},
+        {"--mode", "Fwrd, PPng or Rnd",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseMode(text, options.mode); }},
+        {"--threshold", "a knob value from 0 to 1", knob(&RenderOptions::threshold)},
+        {"--attack", "a knob value from 0 to 1", knob(&RenderOptions::attack)},
+        {"--hold", "a knob value from 0 to 1", knob(&RenderOptions::hold)},
+        {"--decay", "a knob value from 0 to 1", knob(&RenderOptions::decay)},
+        {"--block-size", "a whole number of samples from 1 to 16384",
+         [](const juce::String& text, RenderOptions& options)
+         {
+             return parseWholeNumber(text, RenderOptions::minBlockSize, RenderOptions::maxBlockSize,
+                                     options.blockSize);
+         }},
+        {"--input", "the path of a WAV or FLAC file", path(&RenderOptions::input)},
+        {"--out", "the path of a folder", path(&RenderOptions::outputFolder)},
+        {"--plugin", "the path of a plug-in file", path(&RenderOptions::plugin)},
+    };
+}
+} // namespace
+
+juce::String modeName(int mode)
+{
+    return mode >= 0 && mode < 3 ? modeNames[mode] : "?";
+}
+
+juce::String groupName(int group)
+{
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + group));
+}
+
+OptionParser::Result OptionParser::parse(const juce::StringArray& arguments,
+                                         const juce::File& workingFolder)
+{
+    Result result;
+    result.options.outputFolder = workingFolder.getChildFile("qrv-render-out");
+    const auto options = valueOptions(workingFolder);
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (argument == "--help" || argument == "-h")
+        {
+            result.options.showHelp = true;
+            continue;
+        }
+        if (argument == "--vst2")
+        {
+            result.options.format = PluginFormat::vst2;
+            continue;
+        }
+        if (argument == "--overwrite")
+        {
+            result.options.overwrite = true;
+            continue;
+        }
+
+        const auto name = argument.upToFirstOccurrenceOf("=", false, false);
+        const bool inlineValue = argument.containsChar('=');
+        const auto found = std::find_if(options.begin(), options.end(),
+                                        [&](const ValueOption& o) { return name == o.name; });
+
+        if (found == options.end())
+        {
+            result.error = "unknown option '" + argument + "' (see --help)";
+            return result;
+        }
+
+        juce::String value;
+
+        if (inlineValue)
+            value = argument.fromFirstOccurrenceOf("=", false, false);
+        else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith("--"))
+            value = arguments[++i];
+        else
+        {
+            result.error = juce::String(found->name) + " needs a value: " + found->accepted;
+            return result;
+        }
+
+        if (!found->apply(value, result.options))
+        {
+            result.error =
+                juce::String(found->name) + " takes " + found->accepted + ", not '" + value + "'";
+            return result;
+        }
+    }
+
+    return result;
+}
+
+juce::String OptionParser::usage()
+{
+    return "Usage: qrv-render [options]\n"
+           "\n"
+           "Loads the Mardon QRV plug-in several times as the devices of one group, sends one\n"
+           "input to all of them block by block, and writes what each device outputs.\n"
+           "\n"
+           "  --input FILE       WAV or FLAC file, mono or stereo (default: built-in drum hits)\n"
+           "  --out FOLDER       where device-1.wav ... and render.png go (default: "
+           "qrv-render-out)\n"
+           "  --overwrite        replace outputs that already exist\n"
+           "  --devices N        number of devices, 1 to 12 (default 3)\n"
+           "  --group G          group letter, A to G (default A)\n"
+           "  --mode M           Fwrd, PPng or Rnd (default Fwrd)\n"
+           "  --threshold V      knob value 0 to 1; the level is V squared (default 0.4)\n"
+           "  --attack V         knob value 0 to 1; a stage lasts 4*V*V seconds (default 0.001)\n"
+           "  --hold V           knob value 0 to 1 (default 0.2)\n"
+           "  --decay V          knob value 0 to 1 (default 0.001)\n"
+           "  --block-size N     samples per block, 1 to 16384 (default 512)\n"
+           "  --vst2             host the VST2 plug-in instead of the VST3 one\n"
+           "  --plugin PATH      another plug-in file than the one built with this tool\n"
+           "  --help             this text\n";
+}
+} // namespace mqrv::render

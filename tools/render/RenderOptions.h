@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace mqrv::render
+{
+enum class PluginFormat
+{
+    vst3,
+    vst2
+};
+
+// Everything one render run needs to know, as the user asked for it.
+struct RenderOptions
+{
+    static constexpr int maxDevices = 12;
+    static constexpr int maxGroup = 6;
+    static constexpr int minBlockSize = 1;
+    static constexpr int maxBlockSize = 16384;
+
+    PluginFormat format = PluginFormat::vst3;
+    juce::File plugin; // empty: the freshly built plug-in of that format
+    int devices = 3;
+    int group = 0;
+    int mode = 0; // 0 Fwrd, 1 PPng, 2 Rnd
+    float threshold = 0.4f;
+    float attack = 0.001f;
+    float hold = 0.2f;
+    float decay = 0.001f;
+    int blockSize = 512;
+    juce::File input; // empty: the built-in material
+    juce::File outputFolder;
+    bool overwrite = false;
+    bool showHelp = false;
+};
+
+// The mode's name as the panel shows it ("Fwrd", "PPng", "Rnd").
+juce::String modeName(int mode);
+
+// The group's letter as the panel shows it ("A" to "G").
+juce::String groupName(int group);
+
+// Turns the command line into options; a bad option leaves a message that
+// names it and its accepted values.
+class OptionParser
+{
+  public:
+    struct Result
+    {
+        RenderOptions options;
+        juce::String error;
+
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    // Arguments without the program name. Relative paths are taken from the
+    // given working folder.
+    static Result parse(const juce::StringArray& arguments, const juce::File& workingFolder);
+
+    static juce::String usage();
+};
+} // namespace mqrv::render

@@ -1,0 +1,36 @@
+#include "RenderSummary.h"
+
+namespace mqrv::render
+{
+juce::String RenderSummary::text() const
+{
+    juce::String out;
+    out << "Input: " << inputDescription << ", " << juce::String(seconds, 2) << " s at "
+        << juce::roundToInt(sampleRate) << " Hz\n";
+    out << "Group " << group << ": " << devices << (devices == 1 ? " device" : " devices") << " ("
+        << formatName << "), mode " << mode << "\n";
+
+    juce::StringArray order;
+
+    for (const auto& hit : hits)
+        order.add(juce::String(hit.device + 1));
+
+    out << "Hit order: " << (order.isEmpty() ? juce::String("none") : order.joinIntoString(" "))
+        << "\n";
+
+    for (size_t device = 0; device < deviceFiles.size(); ++device)
+    {
+        const int count = hitsPerDevice[device];
+        out << "Device " << static_cast<int>(device + 1) << ": " << count
+            << (count == 1 ? " hit  " : " hits ") << deviceFiles[device].getFullPathName() << "\n";
+    }
+
+    out << "Picture: " << picture.getFullPathName() << "\n";
+
+    if (renderSeconds > 0.0)
+        out << "Rendered in " << juce::String(renderSeconds, 2) << " s ("
+            << juce::roundToInt(seconds / renderSeconds) << "x real time)\n";
+
+    return out;
+}
+} // namespace mqrv::render

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "HitTracker.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace mqrv::render
+{
+// The short report at the end of a render: what went in, which device took
+// which hit, and where the files are.
+struct RenderSummary
+{
+    juce::String inputDescription;
+    double seconds = 0.0;
+    double sampleRate = 0.0;
+    juce::String formatName;
+    int devices = 0;
+    juce::String group;
+    juce::String mode;
+    std::vector<HitTracker::Hit> hits;
+    std::vector<int> hitsPerDevice;
+    std::vector<juce::File> deviceFiles;
+    juce::File picture;
+    double renderSeconds = 0.0;
+
+    juce::String text() const;
+};
+} // namespace mqrv::render
