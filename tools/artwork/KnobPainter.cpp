@@ -142,8 +142,8 @@ const juce::Image& mediumCapTexture()
             const float rel = a - lightAngle;
             const float c2 = std::cos(rel) * std::cos(rel);
             const float s2 = 1.0f - c2;
-            float v = 0.60f - 0.07f * (dx + dy) / (mediumCapRadius * 1.41f);
-            v += 0.24f * std::pow(c2, 7.0f) - 0.09f * std::pow(s2, 5.0f);
+            float v = 0.53f - 0.07f * (dx + dy) / (mediumCapRadius * 1.41f);
+            v += 0.17f * std::pow(c2, 9.0f) - 0.08f * std::pow(s2, 5.0f);
             v += (coarse.smooth(r * 0.9f, 3.5f) - 0.5f) * 0.05f;
             v += (fine.smooth(r * 4.0f, 7.5f) - 0.5f) * 0.05f;
             // soft falloff towards the rim, bevel catching the light
@@ -222,7 +222,7 @@ void drawKnurledRim(juce::Graphics& g, juce::Point<float> c, float angle)
 
 constexpr float bigTopRadius = 78.0f;
 constexpr float bigChamfer = 7.0f;
-constexpr int flutes = 18;
+constexpr int flutes = 24;
 
 const juce::Image& bigTopTexture()
 {
@@ -265,7 +265,7 @@ void drawFlutedSkirt(juce::Graphics& g, juce::Point<float> c, float angle)
     const float outer = bigKnob.bodyRadius;
     const float inner = bigTopRadius + bigChamfer;
     const float period = 2.0f * pi / static_cast<float>(flutes);
-    const float depth = 6.0f;
+    const float depth = 3.2f;
 
     // The outline dips into each flute.
     juce::Path outline;
@@ -276,7 +276,7 @@ void drawFlutedSkirt(juce::Graphics& g, juce::Point<float> c, float angle)
         float phase = std::fmod((a - angle) / period, 1.0f); // 0 at a ridge
         if (phase < 0.0f)
             phase += 1.0f;
-        const float u = (phase - 0.5f) / 0.36f; // flute spans the middle of the period
+        const float u = (phase - 0.5f) / 0.32f; // flute spans the middle of the period
         const float dip = std::abs(u) < 1.0f ? depth * std::sqrt(1.0f - u * u) : 0.0f;
         const auto p = c + direction(a) * (outer - dip);
         if (i == 0)
@@ -299,7 +299,7 @@ void drawFlutedSkirt(juce::Graphics& g, juce::Point<float> c, float angle)
     for (int k = 0; k < flutes; ++k)
     {
         const float mid = angle + period * (static_cast<float>(k) + 0.5f);
-        const float half = period * 0.36f;
+        const float half = period * 0.32f;
         juce::Path groove;
         const int arcSteps = 24;
         for (int i = 0; i <= arcSteps; ++i)
@@ -428,16 +428,16 @@ juce::Image KnobPainter::mediumFrame(int frameIndex)
     g.fillPath(cap);
 
     // The pointer line, engraved and filled white: drawn upright, then turned.
-    const float from = 10.0f;
-    const float to = mediumCapRadius - 5.0f;
+    const float from = 9.0f;
+    const float to = mediumCapRadius - 4.0f;
     const auto turn = juce::AffineTransform::rotation(angle).translated(c.x, c.y);
     juce::Path groove;
-    groove.addRoundedRectangle(-2.8f, -to - 1.0f, 5.6f, to - from + 2.0f, 2.8f);
-    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    groove.addRoundedRectangle(-3.4f, -to - 1.4f, 6.8f, to - from + 2.8f, 3.4f);
+    g.setColour(juce::Colours::black.withAlpha(0.8f));
     g.fillPath(groove, turn);
     juce::Path pointer;
-    pointer.addRoundedRectangle(-1.7f, -to, 3.4f, to - from, 1.7f);
-    g.setColour(juce::Colour(0xfffbfbf8));
+    pointer.addRoundedRectangle(-1.9f, -to, 3.8f, to - from, 1.9f);
+    g.setColour(juce::Colour(0xfffdfdfb));
     g.fillPath(pointer, turn);
     return downsample(canvas);
 }

@@ -220,6 +220,24 @@ void knobScale(juce::Graphics& g, juce::Rectangle<float> place, const KnobShape&
     }
 }
 
+// Small labels at both ends of a knob's travel.
+void scaleEnds(juce::Graphics& g, juce::Rectangle<float> place, const KnobShape& shape,
+               const juce::String& low, const juce::String& high)
+{
+    const float side = static_cast<float>(shape.side);
+    const auto toPlace =
+        juce::AffineTransform::scale(place.getWidth() / side, place.getHeight() / side)
+            .translated(place.getX(), place.getY());
+    const juce::Point<float> c(side * 0.5f, side * 0.5f);
+    const auto font = Fonts::caption(15.0f);
+    const float r = shape.scaleOuter + 5.0f;
+    for (const auto& [angle, text] : {std::pair{travelStart, low}, std::pair{travelEnd, high}})
+    {
+        const auto p = (c + direction(angle) * r).transformedBy(toPlace);
+        centredText(g, text, font, {p.x - 16.0f, p.y + 1.0f, 32.0f, 16.0f}, ink.withAlpha(0.75f));
+    }
+}
+
 void logo(juce::Graphics& g)
 {
     const auto place = placeF(PanelLayout::logoButton);
@@ -303,6 +321,7 @@ void envelopeSection(juce::Graphics& g)
          {std::pair{attack, "Attack"}, std::pair{hold, "Hold"}, std::pair{decay, "Decay"}})
     {
         knobScale(g, place, mediumKnob, 6, 2, false, 0.0f);
+        scaleEnds(g, place, mediumKnob, "0", "4s");
         centredText(g, caption, font, {place.getX(), captionY, place.getWidth(), 30.0f}, ink);
     }
 }
@@ -322,7 +341,7 @@ void helpMark(juce::Graphics& g)
 void dividers(juce::Graphics& g)
 {
     // Engraved lines between the sections.
-    const float xs[] = {520.0f, 2332.0f};
+    const float xs[] = {520.0f, 868.0f, 1376.0f, 2332.0f};
     for (const float x : xs)
     {
         g.setColour(juce::Colours::black.withAlpha(0.6f));
