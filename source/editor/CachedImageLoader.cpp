@@ -53,10 +53,13 @@ class DecodeThread : public juce::Thread
 
 int CachedImageLoader::numDecodeThreads(size_t numImages)
 {
+    // Enough threads to open the first editor quickly, without taking every
+    // core of a busy machine.
+    constexpr size_t maxDecodeThreads = 12;
     constexpr size_t imagesPerThread = 16;
     const auto wanted = numImages / imagesPerThread;
     const auto available = (size_t)juce::jmax(1, juce::SystemStats::getNumCpus());
-    return (int)juce::jlimit((size_t)0, juce::jmin(available, (size_t)8) - 1, wanted);
+    return (int)juce::jlimit((size_t)0, juce::jmin(available, maxDecodeThreads) - 1, wanted);
 }
 
 std::vector<juce::Image> CachedImageLoader::load(const std::vector<Source>& sources)

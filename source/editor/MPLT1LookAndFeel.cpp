@@ -19,9 +19,8 @@ CachedImageLoader::Source namedSource(int position)
 }
 } // namespace
 
-MPLT1LookAndFeel::MPLT1LookAndFeel()
+std::vector<CachedImageLoader::Source> MPLT1LookAndFeel::imageSources()
 {
-    // Medium and big frames interleaved, medium first, then the two pads.
     std::vector<CachedImageLoader::Source> sources;
     sources.reserve(2 * numKnobFrames + 2);
 
@@ -33,8 +32,12 @@ MPLT1LookAndFeel::MPLT1LookAndFeel()
 
     sources.push_back({BinaryData::button_off_png, BinaryData::button_off_pngSize});
     sources.push_back({BinaryData::button_on_png, BinaryData::button_on_pngSize});
+    return sources;
+}
 
-    const auto images = CachedImageLoader::load(sources);
+MPLT1LookAndFeel::MPLT1LookAndFeel()
+{
+    const auto images = CachedImageLoader::load(imageSources());
 
     for (size_t i = 0; i < (size_t)numKnobFrames; ++i)
     {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CachedImageLoader.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <vector>
 
 // The plug-in's picture-based look: knobs from two filmstrips, buttons as a
 // pad image, combo boxes without chrome, and Verdana pop-up menus. Tells
@@ -37,6 +40,10 @@ class MPLT1LookAndFeel : public juce::LookAndFeel_V4
     void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,
                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                           juce::Slider& slider) override;
+
+    // The encoded images in the order they are loaded: medium and big frames
+    // interleaved, medium first, then the off and on pads.
+    static std::vector<CachedImageLoader::Source> imageSources();
 
     // The filmstrip frame shown for a slider position; positions outside
     // [0, 1] (and NaN) show the nearest end frame.

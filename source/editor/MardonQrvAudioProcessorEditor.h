@@ -36,6 +36,7 @@ class MardonQrvAudioProcessorEditor : public juce::AudioProcessorEditor, private
     }
 
   private:
+    static void decodeWindowImages();
     void timerCallback() override;
 
     std::unique_ptr<MPLT1LookAndFeel> lookAndFeel;

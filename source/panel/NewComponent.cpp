@@ -61,8 +61,7 @@ NewComponent::NewComponent()
 
     totalBox = makeBox(numberItems(12));
 
-    backgroundImage = juce::ImageCache::getFromMemory(PanelPicture::front_panel_png,
-                                                      PanelPicture::front_panel_pngSize);
+    backgroundImage = juce::ImageCache::getFromMemory(pictureData(), pictureSize());
 
     logoButton->setButtonText({});
     logoButton->setComponentID("LOGO");
@@ -241,6 +240,16 @@ void NewComponent::showMessage(const juce::String& title, const juce::String& te
                                           .withMessage(text)
                                           .withButton(juce::translate("OK")),
                                       nullptr);
+}
+
+const void* NewComponent::pictureData()
+{
+    return PanelPicture::front_panel_png;
+}
+
+int NewComponent::pictureSize()
+{
+    return PanelPicture::front_panel_pngSize;
 }
 
 juce::String NewComponent::aboutTitle()

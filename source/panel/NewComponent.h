@@ -32,6 +32,10 @@ class NewComponent : public juce::Component,
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
+    // The encoded panel picture.
+    static const void* pictureData();
+    static int pictureSize();
+
     static juce::String aboutTitle();
     static juce::String aboutText();
     static juce::String helpTitle();

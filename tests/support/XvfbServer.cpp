@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,11 @@ bool XvfbServer::ensureDisplay()
     if (pid == 0)
     {
         close(fds[0]);
+
+        // Xvfb reports each display number it finds taken while it looks for a free one.
+        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
+
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3200x1200x24",
                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
