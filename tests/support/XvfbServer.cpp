@@ -41,6 +41,29 @@ bool XvfbServer::ensureDisplay()
     if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != 0)
         return true;
 
+    // Never display 0: a program given no DISPLAY falls back to ":0", and must
+    // not find a test's server there that goes away under it.
+    const int first = 200 + static_cast<int>(getpid() % 600);
+
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        const int number = first + attempt;
+
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            continue;
+
+        if (start(number))
+        {
+            setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+            return true;
+        }
+    }
+
+    return false;
+}
+
+bool XvfbServer::start(int number)
+{
     int fds[2];
 
     if (pipe(fds) != 0)
@@ -52,13 +75,13 @@ bool XvfbServer::ensureDisplay()
     {
         close(fds[0]);
 
-        // Xvfb reports each display number it finds taken while it looks for a free one.
         if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
             dup2(quiet, STDERR_FILENO);
 
+        const std::string display = ":" + std::to_string(number);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3200x1200x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+               "3200x1200x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
 
@@ -70,16 +93,17 @@ bool XvfbServer::ensureDisplay()
         return false;
     }
 
-    const auto number = readDisplayNumber(fds[0]);
+    // The server writes its display number once it accepts connections, and
+    // closes the pipe unwritten when it cannot start.
+    const auto written = readDisplayNumber(fds[0]);
     close(fds[0]);
 
-    if (number.empty())
+    if (written.empty())
     {
         stop();
         return false;
     }
 
-    setenv("DISPLAY", (":" + number).c_str(), 1);
     return true;
 }
 

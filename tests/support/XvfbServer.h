@@ -20,6 +20,8 @@ class XvfbServer
     void stop();
 
   private:
+    bool start(int displayNumber);
+
     pid_t pid = -1;
 };
 
