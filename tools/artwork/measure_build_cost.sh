@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Prints what the embedded images cost: their payload, the clean-build time of
+# the two resource libraries and the size of each plug-in binary.
+#   tools/artwork/measure_build_cost.sh [build-folder]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+
+payload() { find "$@" -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s }'; }
+echo "payload: images $(payload resources/images) bytes, panel $(payload resources/panel) bytes"
+
+cmake --build "$build" --target MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
+ninja -C "$build" -t clean MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
+start=$(date +%s.%N)
+cmake --build "$build" -j 8 --target MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
+end=$(date +%s.%N)
+echo "clean build of the resource libraries: $(awk "BEGIN { printf \"%.2f\", $end - $start }") s"
+
+cmake --build "$build" -j 8 >/dev/null
+find "$build/plugin" -name '*.so' -printf 'binary: %s bytes  %p\n'
