@@ -1,0 +1,147 @@
+#include "RenderRun.h"
+
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace mqrv::test
+{
+namespace
+{
+constexpr int numBursts = 7;
+constexpr juce::int64 spacing = 12000;
+
+// The open device's detection adds 10 per loud sample from 0 and opens at
+// 2000: the gate opens on the 200th sample of a burst.
+constexpr juce::int64 openingDelay = 199;
+
+// Samples of gain 1 for a hold knob v at 44100 Hz: the opening sample and
+// 4 v^2 seconds of hold; attack and decay of 0.001 take one sample each at
+// gain 1 and 0.
+constexpr juce::int64 holdSamples(double v)
+{
+    return static_cast<juce::int64>(4.0 * v * v * testRate + 0.5) + 1;
+}
+
+std::vector<int> devicesIn(const std::string& order)
+{
+    std::vector<int> devices;
+    std::istringstream words(order);
+    int device = 0;
+
+    while (words >> device)
+        devices.push_back(device);
+
+    return devices;
+}
+
+struct ModeCase
+{
+    std::string description;
+    std::vector<std::string> options;
+    int devices;
+    std::string order; // "random": any device per hit, as the summary says
+    juce::int64 soundingLength;
+};
+
+class RenderModes : public testing::TestWithParam<ModeCase>
+{
+  protected:
+    juce::File work = freshWorkFolder();
+};
+
+// Each device's file sounds exactly where the hits that the summary gives it
+// opened its gate, for as long as the envelope lasts, and nowhere else.
+TEST_P(RenderModes, EachDeviceSoundsExactlyForItsHits)
+{
+    const auto& param = GetParam();
+    const auto input = work.getChildFile("bursts.wav");
+    const auto out = work.getChildFile("out");
+    const auto signal = BurstSignal::regular(numBursts, spacing);
+    writeSignal(input, signal, 2);
+
+    juce::StringArray arguments{"--input",   input.getFullPathName(),
+                                "--out",     out.getFullPathName(),
+                                "--devices", juce::String(param.devices)};
+
+    for (const auto& option : param.options)
+        arguments.add(option);
+
+    const auto run = runRender(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const auto order = run.hitOrder();
+    std::vector<int> owners = devicesIn(order);
+
+    if (param.order == "random")
+    {
+        ASSERT_EQ(owners.size(), static_cast<size_t>(numBursts)) << run.output;
+        for (int owner : owners)
+            EXPECT_TRUE(owner >= 1 && owner <= param.devices) << run.output;
+    }
+    else
+        EXPECT_EQ(order, param.order) << run.output;
+
+    for (int device = 1; device <= param.devices; ++device)
+    {
+        std::vector<SoundingRun> expected;
+
+        for (size_t hit = 0; hit < owners.size(); ++hit)
+            if (owners[hit] == device)
+            {
+                const auto start = signal.starts[hit] + openingDelay;
+                expected.push_back({start, start + param.soundingLength});
+            }
+
+        EXPECT_EQ(run.hitsOf(device), static_cast<int>(expected.size())) << run.output;
+
+        const auto sound = readSound(out.getChildFile("device-" + juce::String(device) + ".wav"));
+        const auto runs = soundingRuns(sound.samples);
+        ASSERT_EQ(runs.size(), expected.size()) << "device " << device << "\n" << run.output;
+
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_EQ(runs[i].start, expected[i].start) << "device " << device << ", run " << i;
+            EXPECT_NEAR(static_cast<double>(runs[i].end), static_cast<double>(expected[i].end), 2.0)
+                << "device " << device << ", run " << i;
+        }
+    }
+}
+
+const auto defaultHold = holdSamples(0.2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RenderModes,
+    testing::Values(
+        ModeCase{"Fwrd over 3 devices", {"--mode", "Fwrd"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"Default mode is Fwrd", {}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"Fwrd over 4 devices in blocks of 100",
+                 {"--block-size", "100"},
+                 4,
+                 "1 2 3 4 1 2 3",
+                 defaultHold},
+        ModeCase{"Fwrd over 1 device", {}, 1, "1 1 1 1 1 1 1", defaultHold},
+        ModeCase{"PPng over 3 devices", {"--mode", "PPng"}, 3, "1 2 3 2 1 2 3", defaultHold},
+        ModeCase{"PPng over 2 devices", {"--mode", "ppng"}, 2, "1 2 1 2 1 2 1", defaultHold},
+        ModeCase{"Rnd over 3 devices", {"--mode", "Rnd"}, 3, "random", defaultHold},
+        ModeCase{"VST2 Fwrd over 3 devices", {"--vst2"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"VST2 PPng over 4 devices",
+                 {"--vst2", "--mode", "PPng"},
+                 4,
+                 "1 2 3 4 3 2 1",
+                 defaultHold},
+        ModeCase{"Group G", {"--group", "G"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"Shorter hold", {"--hold", "0.1"}, 3, "1 2 3 1 2 3 1", holdSamples(0.1)},
+        ModeCase{"Threshold level just under the bursts",
+                 {"--threshold", "0.94"},
+                 3,
+                 "1 2 3 1 2 3 1",
+                 defaultHold},
+        ModeCase{
+            "Threshold level above the bursts", {"--threshold", "0.95"}, 3, "none", defaultHold},
+        ModeCase{"Threshold 1 turns detection off", {"--threshold=1"}, 2, "none", defaultHold}),
+    caseName<ModeCase>);
+} // namespace
+} // namespace mqrv::test
