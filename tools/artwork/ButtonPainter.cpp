@@ -42,6 +42,16 @@ juce::Image ButtonPainter::pad(bool lit)
     g.drawLine(face.getX() + 5.0f, face.getBottom() + 0.8f, face.getRight() - 5.0f,
                face.getBottom() + 0.8f, 1.0f);
 
+    // Grip ribs across the face.
+    for (int i = 0; i < 6; ++i)
+    {
+        const float y = face.getY() + 11.0f + 7.0f * static_cast<float>(i);
+        g.setColour(juce::Colours::black.withAlpha(0.55f));
+        g.fillRect(face.getX() + 8.0f, y, face.getWidth() - 16.0f, 1.2f);
+        g.setColour(grey(1.0f, 0.09f));
+        g.fillRect(face.getX() + 8.0f, y + 1.2f, face.getWidth() - 16.0f, 1.0f);
+    }
+
     // The lamp: a metal bezel round a glass dome.
     const juce::Point<float> lamp(38.0f, 22.0f);
     const float glass = 8.0f;

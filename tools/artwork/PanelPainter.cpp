@@ -280,7 +280,16 @@ void deviceSection(juce::Graphics& g)
     captionedFrame(g, {left, 66.0f, right - left, mode.getBottom() + 34.0f - 66.0f}, "DEVICE");
 
     for (const auto field : {device, total, group, mode})
+    {
         recess(g, field, 4.0f, fieldInk);
+        // A faint reflection on the window's glass.
+        const auto glass = field.reduced(2.0f);
+        juce::ColourGradient sheen(juce::Colours::white.withAlpha(0.07f), glass.getX(),
+                                   glass.getY(), juce::Colours::white.withAlpha(0.0f), glass.getX(),
+                                   glass.getCentreY(), false);
+        g.setGradientFill(sheen);
+        g.fillRoundedRectangle(glass.withHeight(glass.getHeight() * 0.5f), 3.0f);
+    }
 
     const auto small = Fonts::caption(19.0f);
     centredText(g, "#", small, device.withY(device.getY() - 26.0f).withHeight(22.0f),
