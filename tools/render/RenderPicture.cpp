@@ -40,9 +40,10 @@ double tickStep(double seconds)
     return 7200.0;
 }
 
-juce::String timeText(double seconds, double step)
+// Minutes and seconds for long sounds, seconds for short ones.
+juce::String timeText(double seconds, double step, double total)
 {
-    if (seconds >= 60.0 && step >= 1.0)
+    if (total >= 90.0)
     {
         const int whole = static_cast<int>(std::lround(seconds));
         return juce::String(whole / 60) + ":" + juce::String(whole % 60).paddedLeft('0', 2);
@@ -160,6 +161,7 @@ class Painter
 
         // Each hit tinted in the colour of the device that took it, numbered.
         g.setFont(font(12.0f, true));
+        float nextLabel = 0.0f;
 
         for (const auto& hit : content.hits)
         {
@@ -171,8 +173,14 @@ class Painter
                        static_cast<float>(area.getHeight()));
             g.setColour(colour);
             g.fillRect(x0, static_cast<float>(area.getY()), x1 - x0, 3.0f);
-            g.drawText(juce::String(hit.device + 1), static_cast<int>(x0) + 2, area.getY() + 4, 20,
-                       14, juce::Justification::centredLeft);
+
+            // Numbers only where they do not run into each other.
+            if (x0 >= nextLabel)
+            {
+                g.drawText(juce::String(hit.device + 1), static_cast<int>(x0) + 2, area.getY() + 4,
+                           20, 14, juce::Justification::centredLeft);
+                nextLabel = x0 + 16.0f;
+            }
         }
 
         paintWave(*content.input, area, inputColour);
@@ -226,7 +234,8 @@ class Painter
             const int x =
                 static_cast<int>(xFor(static_cast<juce::int64>(t * content.sampleRate), area));
             g.drawVerticalLine(x, static_cast<float>(top), static_cast<float>(top + 5));
-            g.drawText(timeText(t, step), x - 40, top + 6, 80, 16, juce::Justification::centred);
+            g.drawText(timeText(t, step, seconds), x - 40, top + 6, 80, 16,
+                       juce::Justification::centred);
         }
     }
 

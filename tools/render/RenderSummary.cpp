@@ -2,6 +2,11 @@
 
 namespace mqrv::render
 {
+namespace
+{
+constexpr int maxOrderShown = 60;
+}
+
 juce::String RenderSummary::text() const
 {
     juce::String out;
@@ -13,7 +18,14 @@ juce::String RenderSummary::text() const
     juce::StringArray order;
 
     for (const auto& hit : hits)
+    {
+        if (order.size() == maxOrderShown)
+        {
+            order.add("... (" + juce::String(static_cast<int>(hits.size())) + " hits)");
+            break;
+        }
         order.add(juce::String(hit.device + 1));
+    }
 
     out << "Hit order: " << (order.isEmpty() ? juce::String("none") : order.joinIntoString(" "))
         << "\n";
