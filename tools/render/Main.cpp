@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 #include "RenderOptions.h"
+#include "SilentLogger.h"
 
 #include <juce_events/juce_events.h>
 
@@ -7,13 +8,6 @@
 
 namespace
 {
-// The framework's VST2 hosting logs each load; the render's own report is the
-// summary.
-class SilentLogger : public juce::Logger
-{
-    void logMessage(const juce::String&) override {}
-};
-
 int fail(const juce::String& message, int code)
 {
     std::fprintf(stderr, "qrv-render: %s\n", message.toRawUTF8());
@@ -42,18 +36,14 @@ int main(int argc, char** argv)
 
     // The plug-ins are hosted on this thread, the host's message thread.
     const juce::ScopedJuceInitialiser_GUI framework;
-    SilentLogger logger;
-    juce::Logger::setCurrentLogger(&logger);
+    const mqrv::render::SilentLogger quiet;
 
     mqrv::render::RenderJob job(parsed.options, juce::File(MQRV_DEFAULT_VST3),
                                 juce::File(MQRV_DEFAULT_VST2));
     juce::String summary;
     juce::String error;
 
-    const bool rendered = job.run(summary, error);
-    juce::Logger::setCurrentLogger(nullptr);
-
-    if (!rendered)
+    if (!job.run(summary, error))
         return fail(error, 1);
 
     std::fputs(summary.toRawUTF8(), stdout);
