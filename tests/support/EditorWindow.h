@@ -48,7 +48,13 @@ class EditorWindow
     NewComponent& panel() const { return *editor->getPanel(); }
 
     // Mouse input through the window's peer, as the windowing system delivers it.
-    void press(juce::Component& target, juce::Point<int> local) { send(target, local, true); }
+    // The pointer arrives before the button goes down, as it does on screen.
+    void press(juce::Component& target, juce::Point<int> local)
+    {
+        send(target, local, false);
+        send(target, local, true);
+    }
+
     void moveTo(juce::Component& target, juce::Point<int> local) { send(target, local, true); }
     void release(juce::Component& target, juce::Point<int> local) { send(target, local, false); }
 

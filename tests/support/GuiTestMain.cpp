@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -31,6 +33,20 @@ class GuiEnvironment : public testing::Environment
     mqrv::test::XvfbServer xvfb;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 };
+// Each test starts with no stored settings, as on a first run, even when a
+// single process runs many tests.
+class FreshSettingsPerTest : public testing::EmptyTestEventListener
+{
+  public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        const auto folder = mqrv::test::useTemporaryHome() + "/config-" + std::to_string(++count);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+
+  private:
+    int count = 0;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,5 +56,6 @@ int main(int argc, char** argv)
     mqrv::test::useTemporaryHome();
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new GuiEnvironment);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerTest);
     return RUN_ALL_TESTS();
 }
