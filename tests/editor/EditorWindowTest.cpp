@@ -142,6 +142,33 @@ TEST(EditorWindowTest, ReopeningShowsTheCurrentSettingsAtTheLastSize)
     EXPECT_FLOAT_EQ(settings.attack.load(relaxed), 0.75f);
 }
 
+// Counts the frames painted under it, laid over the whole editor.
+class PaintCounter : public juce::Component
+{
+  public:
+    PaintCounter() { setInterceptsMouseClicks(false, false); }
+    void paint(juce::Graphics&) override { ++frames; }
+    int frames = 0;
+};
+
+// With nothing else going on, the editor keeps repainting itself while open.
+TEST(EditorWindowTest, RepaintsItselfWhileOpen)
+{
+    MardonQrvAudioProcessor processor;
+    EditorWindow editor(processor);
+    PaintCounter counter;
+    editor->addAndMakeVisible(counter);
+    counter.setBounds(editor->getLocalBounds());
+    mqrv::test::pumpMessages(300);
+
+    const int settled = counter.frames;
+    EXPECT_TRUE(mqrv::test::pumpUntil([&] { return counter.frames > settled; }, 1500));
+    const int next = counter.frames;
+    EXPECT_TRUE(mqrv::test::pumpUntil([&] { return counter.frames > next; }, 1500));
+
+    editor->removeChildComponent(&counter);
+}
+
 // The host's audio thread goes on processing while the user opens and closes
 // the window again and again.
 TEST(EditorWindowTest, OpeningAndClosingWhileAudioRunsIsSafe)

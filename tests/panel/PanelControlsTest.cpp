@@ -262,6 +262,28 @@ TEST_F(PanelTest, GroupNumberOutsideTheRecordUsesTheFirstGroup)
     EXPECT_EQ(processor.groupNumber.load(relaxed), 40);
 }
 
+// Two instances in one group: a knob moved on one panel changes the setting
+// both engines use, while the other panel goes on showing what it read.
+TEST_F(PanelTest, TwoPanelsOfOneGroupShareTheSettingButNotTheView)
+{
+    MardonQrvAudioProcessor other;
+    open();
+    EditorWindow otherEditor(other, {0, 300});
+    ASSERT_EQ(other.shared, processor.shared);
+
+    auto& knob = *panel().thresholdKnob;
+    const auto centre = knob.getLocalBounds().getCentre();
+    editor->drag(knob, centre, centre.translated(0, -50));
+
+    const auto moved = group(0).threshold.load(relaxed);
+    EXPECT_GT(moved, 0.5f);
+    EXPECT_DOUBLE_EQ(otherEditor.panel().thresholdKnob->getValue(), 0.4);
+
+    otherEditor.close();
+    EditorWindow reopened(other, {0, 300});
+    EXPECT_FLOAT_EQ((float)reopened.panel().thresholdKnob->getValue(), moved);
+}
+
 class HostListener : public juce::AudioProcessorListener
 {
   public:

@@ -16,13 +16,13 @@ namespace mqrv::test
 class EditorWindow
 {
   public:
-    explicit EditorWindow(MardonQrvAudioProcessor& processor)
+    explicit EditorWindow(MardonQrvAudioProcessor& processor, juce::Point<int> topLeft = {})
         : editor(dynamic_cast<MardonQrvAudioProcessorEditor*>(processor.createEditorIfNeeded()))
     {
         if (editor == nullptr)
             return;
 
-        editor->setTopLeftPosition(0, 0);
+        editor->setTopLeftPosition(topLeft);
         editor->addToDesktop(0);
         editor->setVisible(true);
         pumpUntil([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
