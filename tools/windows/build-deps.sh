@@ -44,8 +44,12 @@ build() {
   cmake --install "build-$name" >/dev/null
 }
 
-build "$(unpack libjpeg-turbo)" jpeg \
+jpeg_source=$(unpack libjpeg-turbo)
+build "$jpeg_source" jpeg \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+# The framework reads libjpeg's internal declarations too, as Debian's
+# libjpeg-dev ships them.
+cp "$jpeg_source/jpegint.h" "$prefix/include/"
 
 build "$(unpack libpng1.6)" png \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
