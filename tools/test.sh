@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 
 build=${MQRV_BUILD_DIR:-build}
-jobs=$(nproc)
+jobs=${MQRV_JOBS:-$(nproc)}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The Windows DLLs, cross-built, and their tests under Wine.
+MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh

@@ -11,18 +11,20 @@ find_library(MQRV_PNG_LIBRARY NAMES libpng16.a REQUIRED)
 find_library(MQRV_JPEG_LIBRARY NAMES libjpeg.a REQUIRED)
 find_path(MQRV_IMAGE_INCLUDE_DIR png.h REQUIRED)
 
-# What juce::pkgconfig_JUCE_IMG_LINUX_DEPS is on Linux.
-add_library(mqrv_windows_image_libraries INTERFACE)
-target_include_directories(mqrv_windows_image_libraries INTERFACE
+# What the framework's modules need on Windows, for the plug-in and for the
+# hosting library alike: what juce::pkgconfig_JUCE_IMG_LINUX_DEPS is on Linux,
+# and the codecs with libraries of their own turned off.
+add_library(mqrv_windows_framework_deps INTERFACE)
+target_include_directories(mqrv_windows_framework_deps INTERFACE
     ${CMAKE_CURRENT_LIST_DIR}/include
     ${MQRV_IMAGE_INCLUDE_DIR})
-target_link_libraries(mqrv_windows_image_libraries INTERFACE
+target_link_libraries(mqrv_windows_framework_deps INTERFACE
     ${MQRV_PNG_LIBRARY} ${MQRV_JPEG_LIBRARY} ZLIB::ZLIB)
-target_link_libraries(MardonQrv PRIVATE mqrv_windows_image_libraries)
-target_compile_definitions(MardonQrv PUBLIC
+target_compile_definitions(mqrv_windows_framework_deps INTERFACE
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
+target_link_libraries(MardonQrv PRIVATE mqrv_windows_framework_deps)
 
 # FST's headers live under the host's /usr/include, which cannot go on a
 # cross include path: a copy of them goes into the build tree.

@@ -2,23 +2,29 @@
 
 #if JUCE_WINDOWS
 
+namespace
+{
+const char* const keyPath = "HKEY_CURRENT_USER\\Software\\Mardon\\Mardon QRV";
+} // namespace
+
 SettingsStore::SettingsStore() = default;
 
 juce::String SettingsStore::valuePath(const juce::String& valueName)
 {
-    return "HKEY_CURRENT_USER\\Software\\Mardon\\Mardon QRV\\" + valueName;
+    return juce::String(keyPath) + "\\" + valueName;
 }
 
 bool SettingsStore::keyExists() const
 {
-    // The framework opens the key that holds the named value.
-    return juce::WindowsRegistry::keyExists(valuePath("WindowsW"));
+    // The framework takes the whole path as the key's: a value path here
+    // would name a key that never exists.
+    return juce::WindowsRegistry::keyExists(keyPath);
 }
 
 juce::String SettingsStore::getValue(const juce::String& valueName,
                                      const juce::String& defaultText) const
 {
-    if (juce::WindowsRegistry::keyExists(valuePath(valueName)))
+    if (keyExists())
     {
         const auto text = juce::WindowsRegistry::getValue(valuePath(valueName), {});
 

@@ -1,8 +1,10 @@
 #include "HostedPlugin.h"
 
-#include "TestEnvironment.h"
-
 #include <gtest/gtest.h>
+
+#if !JUCE_WINDOWS
+#include "TestEnvironment.h"
+#endif
 
 #include <cstdlib>
 
@@ -118,6 +120,8 @@ std::string hexBytes(const void* data, size_t size)
     return juce::String::toHexString(data, static_cast<int>(size)).toStdString();
 }
 
+#if !JUCE_WINDOWS
+// The settings file of the Linux build; on Windows the size lives in the registry.
 juce::File useFreshConfigFolder()
 {
     static int count = 0;
@@ -133,4 +137,5 @@ juce::File settingsFile()
     return juce::File(juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {}))
         .getChildFile("Mardon/Mardon QRV/settings.conf");
 }
+#endif
 } // namespace mqrv::test

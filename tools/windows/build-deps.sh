@@ -20,16 +20,38 @@ fi
 mkdir -p "$work"
 cd "$work"
 
+# The unpacked source tree of a package, if there is one.
+source_folder() {
+  if [ -d "$work/$1" ]; then
+    find "$work/$1" -mindepth 1 -maxdepth 1 -type d | head -n 1
+  fi
+}
+
 # Unpacks a Debian source package once, into a folder of its own.
 unpack() {
   local package=$1
-  if [ ! -d "$package" ]; then
-    mkdir -p "$package.tmp"
-    (cd "$package.tmp" && apt-get source -q "$package" >/dev/null 2>&1)
+  if [ -z "$(source_folder "$package")" ]; then
+    # Every version the archive lists, newest first: an index can name a
+    # version that its pool does not hold yet.
+    local version fetched=0
+    for version in $(apt-cache showsrc --only-source "$package" | awk '/^Version:/ { print $2 }' |
+                     sort -r -V); do
+      rm -rf "$package.tmp"
+      mkdir -p "$package.tmp"
+      if (cd "$package.tmp" && apt-get source -q "$package=$version" >/dev/null 2>&1); then
+        fetched=1
+        break
+      fi
+    done
+    if [ $fetched -eq 0 ]; then
+      echo "build-deps: cannot fetch the source package $package" >&2
+      exit 1
+    fi
+    rm -rf "$package"
     mv "$package.tmp" "$package"
   fi
-  find "$work/$package" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
+
 
 build() {
   local source=$1 name=$2
@@ -44,13 +66,15 @@ build() {
   cmake --install "build-$name" >/dev/null
 }
 
-jpeg_source=$(unpack libjpeg-turbo)
+unpack libjpeg-turbo
+jpeg_source=$(source_folder libjpeg-turbo)
 build "$jpeg_source" jpeg \
   -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
 # The framework reads libjpeg's internal declarations too, as Debian's
 # libjpeg-dev ships them.
 cp "$jpeg_source/jpegint.h" "$prefix/include/"
 
-build "$(unpack libpng1.6)" png \
+unpack libpng1.6
+build "$(source_folder libpng1.6)" png \
   -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DCMAKE_INSTALL_LIBDIR=lib
