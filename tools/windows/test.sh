@@ -44,7 +44,7 @@ if [ -d "$WINEPREFIX" ]; then
   rm -rf "$WINEPREFIX"
 fi
 
-xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+xvfb-run -a -s "-screen 0 2800x1400x24" bash -c '
   set -euo pipefail
   wineboot -i >/dev/null 2>&1
   wineserver -w
