@@ -1,9 +1,9 @@
 // The VST2 library through its raw entry point, with the interface's record and
 // opcodes declared here from the VST 2.4 interface itself, independent of the
 // definitions the plug-in was built with.
-#include <gtest/gtest.h>
+#include "PluginLibrary.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,9 +108,9 @@ class Vst2Entry : public testing::Test
     void SetUp() override
     {
         hostVersion = 2400;
-        library = dlopen(MQRV_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        entry = reinterpret_cast<EntryPoint>(dlsym(library, "VSTPluginMain"));
+        library = std::make_unique<mqrv::test::PluginLibrary>(MQRV_VST2_LIBRARY);
+        ASSERT_TRUE(library->isOpen()) << library->error();
+        entry = library->find<EntryPoint>("VSTPluginMain");
         ASSERT_NE(entry, nullptr);
     }
 
@@ -170,7 +171,7 @@ class Vst2Entry : public testing::Test
         return difference;
     }
 
-    void* library = nullptr;
+    std::unique_ptr<mqrv::test::PluginLibrary> library;
     EntryPoint entry = nullptr;
     Effect* effect = nullptr;
 };

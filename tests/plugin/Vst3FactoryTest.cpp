@@ -1,11 +1,12 @@
 // The VST3 bundle's library through its raw exports, with the factory's
 // interfaces declared here from the VST3 interface itself.
-#include <gtest/gtest.h>
+#include "PluginLibrary.h"
 
-#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,17 +85,53 @@ namespace
 {
 using namespace vst3;
 
-// Outside Windows the VST3 interface lays out an identifier's four words
-// most significant byte first each; COM ordering is a Windows matter.
-std::string identifierBytes(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4)
+std::string bytesOf(uint32_t word, std::initializer_list<int> shifts)
 {
     std::string bytes;
 
-    for (auto word : {w1, w2, w3, w4})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += static_cast<char>((word >> shift) & 0xff);
+    for (auto shift : shifts)
+        bytes += static_cast<char>((word >> shift) & 0xff);
 
     return bytes;
+}
+
+// The VST3 interface's byte order of an identifier's four words: COM's on
+// Windows (the first word least significant byte first, the second in the
+// order of two 16-bit halves, each least significant byte first), and most
+// significant byte first each elsewhere.
+std::string identifierBytes(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4)
+{
+#ifdef _WIN32
+    return bytesOf(w1, {0, 8, 16, 24}) + bytesOf(w2, {16, 24, 0, 8}) + bytesOf(w3, {24, 16, 8, 0}) +
+           bytesOf(w4, {24, 16, 8, 0});
+#else
+    return bytesOf(w1, {24, 16, 8, 0}) + bytesOf(w2, {24, 16, 8, 0}) + bytesOf(w3, {24, 16, 8, 0}) +
+           bytesOf(w4, {24, 16, 8, 0});
+#endif
+}
+
+// The module's own start and end: InitDll and ExitDll on Windows,
+// ModuleEntry and ModuleExit elsewhere.
+bool enterModule(const mqrv::test::PluginLibrary& library)
+{
+#ifdef _WIN32
+    auto initDll = library.find<bool (*)()>("InitDll");
+    return initDll != nullptr && initDll();
+#else
+    auto moduleEntry = library.find<bool (*)(void*)>("ModuleEntry");
+    return moduleEntry != nullptr && moduleEntry(library.nativeHandle());
+#endif
+}
+
+bool exitModule(const mqrv::test::PluginLibrary& library)
+{
+#ifdef _WIN32
+    auto exitDll = library.find<bool (*)()>("ExitDll");
+    return exitDll != nullptr && exitDll();
+#else
+    auto moduleExit = library.find<bool (*)()>("ModuleExit");
+    return moduleExit != nullptr && moduleExit();
+#endif
 }
 
 std::string hex(const char* data, size_t size)
@@ -122,14 +159,12 @@ class Vst3Factory : public testing::Test
   protected:
     void SetUp() override
     {
-        library = dlopen(MQRV_VST3_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
+        library = std::make_unique<mqrv::test::PluginLibrary>(MQRV_VST3_LIBRARY);
+        ASSERT_TRUE(library->isOpen()) << library->error();
 
-        auto moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(library, "ModuleEntry"));
-        getFactory = reinterpret_cast<IPluginFactory* (*)()>(dlsym(library, "GetPluginFactory"));
-        ASSERT_NE(moduleEntry, nullptr);
+        getFactory = library->find<IPluginFactory* (*)()>("GetPluginFactory");
         ASSERT_NE(getFactory, nullptr);
-        ASSERT_TRUE(moduleEntry(library));
+        ASSERT_TRUE(enterModule(*library));
 
         factory = getFactory();
         ASSERT_NE(factory, nullptr);
@@ -140,16 +175,13 @@ class Vst3Factory : public testing::Test
         if (factory != nullptr)
             factory->release();
 
-        if (library == nullptr)
-            return;
-
-        if (auto moduleExit = reinterpret_cast<bool (*)()>(dlsym(library, "ModuleExit")))
+        if (library != nullptr && library->isOpen())
         {
-            EXPECT_TRUE(moduleExit());
+            EXPECT_TRUE(exitModule(*library));
         }
     }
 
-    void* library = nullptr;
+    std::unique_ptr<mqrv::test::PluginLibrary> library;
     IPluginFactory* (*getFactory)() = nullptr;
     IPluginFactory* factory = nullptr;
 };
