@@ -9,7 +9,15 @@ endfunction()
 # Sanitizer flags for a target, from MQRV_SANITIZE.
 function(mqrv_sanitize target)
     if(MQRV_SANITIZE)
-        target_compile_options(${target} PRIVATE -fsanitize=${MQRV_SANITIZE} -fno-omit-frame-pointer)
+        target_compile_options(${target} PRIVATE -fsanitize=${MQRV_SANITIZE} -fno-omit-frame-pointer
+            -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=${MQRV_SANITIZE})
+    endif()
+endfunction()
+
+# The fuzzers' coverage reaches into the shared code.
+function(mqrv_fuzz_coverage target)
+    if(MQRV_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
 endfunction()

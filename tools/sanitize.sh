@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the engine's tests and the state fuzzer under sanitizers and runs
+# them: AddressSanitizer with UndefinedBehaviorSanitizer and LeakSanitizer
+# (clang, with libFuzzer), and ThreadSanitizer for the thread stress test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+base=${MQRV_BUILD_DIR:-build}
+jobs=$(nproc)
+
+cmake -S . -B "$base-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DMQRV_SANITIZE=address,undefined -DMQRV_FUZZ=ON -DMQRV_BUILD_BENCHMARKS=OFF \
+    "-DMQRV_TEST_FOLDERS=engine;reliability" >/dev/null
+cmake --build "$base-asan" -j "$jobs" --target mqrv_engine_tests mqrv_thread_stress_tests mqrv_state_fuzzer
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$base-asan" --output-on-failure -j "$jobs"
+
+cmake -S . -B "$base-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMQRV_SANITIZE=thread -DMQRV_BUILD_BENCHMARKS=OFF "-DMQRV_TEST_FOLDERS=reliability" >/dev/null
+cmake --build "$base-tsan" -j "$jobs" --target mqrv_thread_stress_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir "$base-tsan" --output-on-failure -R ThreadStress
