@@ -12,7 +12,7 @@ packages=(
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
   xvfb xauth x11-utils x11-apps imagemagick
   fonts-dejavu-core fonts-dejavu-extra
-  clang-format clang libclang-rt-14-dev libfuzzer-14-dev
+  clang-format clang libclang-rt-14-dev libfuzzer-14-dev strace
 )
 
 missing=()

@@ -329,3 +329,28 @@ TEST_F(GateProcessing, ReportsItsFixedAnswers)
     EXPECT_EQ(p.getLatencySamples(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(GateBeforePrepare, ProcessesAtTheInitialRate)
+{
+    juce::DeletedAtShutdown::deleteAll();
+    {
+        MardonQrvAudioProcessor p;
+        p.shared->groups[0].threshold = 1.0f;
+        p.triggerValue = 1.0f;
+        juce::AudioBuffer<float> buffer(2, 8000);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), 1.0f, 8000);
+        juce::MidiBuffer midi;
+        p.processBlock(buffer, midi);
+
+        int open = 0;
+        for (int i = 0; i < 8000; ++i)
+            open += buffer.getSample(0, i) == 1.0f ? 1 : 0;
+        EXPECT_EQ(p.sampleRate.load(), 44100);
+        EXPECT_EQ(open, 7057);
+    }
+    juce::DeletedAtShutdown::deleteAll();
+}
+} // namespace
