@@ -12,6 +12,20 @@ function(mqrv_sanitize target)
         target_compile_options(${target} PRIVATE -fsanitize=${MQRV_SANITIZE} -fno-omit-frame-pointer
             -fno-sanitize-recover=all)
         target_link_options(${target} PRIVATE -fsanitize=${MQRV_SANITIZE})
+
+        # The VST2 interface passes its callbacks between host and plug-in as C
+        # function pointers whose pointer-sized integer is long on one side and
+        # long long on the other: the same call, but not the same C++ type.
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND MQRV_SANITIZE MATCHES "undefined")
+            target_compile_options(${target} PRIVATE -fno-sanitize=function)
+        endif()
+
+        # Clang leaves the sanitizer runtime to the executable that loads a
+        # plug-in, so the plug-in's own link must allow those symbols open.
+        get_target_property(type ${target} TYPE)
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND type MATCHES "SHARED_LIBRARY|MODULE_LIBRARY")
+            target_link_options(${target} PRIVATE -Wl,-z,undefs)
+        endif()
     endif()
 endfunction()
 

@@ -11,10 +11,9 @@ jobs=${MQRV_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# The sanitizer builds first, so that the main summary closes the run.
+# The sanitizer builds and the Windows DLLs (cross-built, tested under Wine)
+# first, so that the main summary closes the run.
 bash tools/sanitize.sh
+MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
-# The Windows DLLs, cross-built, and their tests under Wine.
-MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh

@@ -6,7 +6,8 @@ host=$1
 trace=$(mktemp)
 trap 'rm -f "$trace"' EXIT
 
-strace -f -qq -e trace=socket,connect -o "$trace" \
+# The leak checker cannot run under a tracer.
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 strace -f -qq -e trace=socket,connect -o "$trace" \
     "$host" --gtest_filter='*EditorOpensAndClosesWhileAudioRuns*:*RatesAndBlocks*/3:*RatesAndBlocks*/13' \
     >/dev/null
 
