@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,8 +78,10 @@ class HostedEditor
     }
 
     // A left-button drag in the plug-in's window, from and to points in its
-    // client coordinates, as input from the mouse.
-    void drag(juce::Point<int> from, juce::Point<int> to, int steps = 8)
+    // client coordinates, as input from the mouse. The button goes up once the
+    // window has followed the pointer, or after a while.
+    void drag(juce::Point<int> from, juce::Point<int> to, const std::function<bool()>& followed,
+              int steps = 8)
     {
         moveTo(from);
         button(MOUSEEVENTF_LEFTDOWN);
@@ -86,6 +89,7 @@ class HostedEditor
         for (int i = 1; i <= steps; ++i)
             moveTo(from + (to - from) * i / steps);
 
+        pumpUntil(followed, 3000);
         button(MOUSEEVENTF_LEFTUP);
     }
 
@@ -138,10 +142,12 @@ TEST_P(EditorWindowSize, CornerDragIsStoredAndOpensTheNextInstance)
         ASSERT_NE(editor.pluginWindow(), nullptr);
 
         // The handle fills the window's bottom-right 24 by 24 pixels.
-        editor.drag({1226, 224}, {1226 + 1238, 224 + 236});
+        const juce::Rectangle<int> dragged(2476, 472);
+        editor.drag({1226, 224}, {1226 + 1238, 224 + 236},
+                    [&] { return editor.pluginWindowSize() == dragged; });
 
-        EXPECT_EQ(editor.pluginWindowSize(), juce::Rectangle<int>(2476, 472));
-        EXPECT_EQ(editor.get()->getLocalBounds(), juce::Rectangle<int>(2476, 472));
+        EXPECT_EQ(editor.pluginWindowSize(), dragged);
+        EXPECT_EQ(editor.get()->getLocalBounds(), dragged);
     }
 
     EXPECT_EQ(storedText("WindowsW"), "2476");
