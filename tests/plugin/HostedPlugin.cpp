@@ -10,18 +10,6 @@
 
 namespace mqrv::test
 {
-namespace
-{
-juce::MemoryBlock componentState(const juce::XmlElement& state)
-{
-    juce::MemoryBlock data;
-
-    if (auto* child = state.getChildByName("IComponent"))
-        data.fromBase64Encoding(child->getAllSubText());
-
-    return data;
-}
-} // namespace
 
 const char* formatName(Format format)
 {
@@ -45,74 +33,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format)
     return instance;
 }
 
-juce::MemoryBlock processorChunk(juce::AudioPluginInstance& instance, Format format)
+juce::MemoryBlock processorChunk(juce::AudioPluginInstance& instance, Format)
 {
-    juce::MemoryBlock chunk;
-
-    if (format == Format::vst2)
-    {
-        juce::VSTPluginFormat::getChunkData(&instance, chunk, false);
-        return chunk;
-    }
-
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
-
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
-                                                          static_cast<int>(hostState.getSize())))
-        chunk = componentState(*xml);
-
-    return chunk;
+    return mqrv::host::ProcessorChunk::read(instance);
 }
 
 void setProcessorChunk(juce::AudioPluginInstance& instance, Format format,
                        const juce::MemoryBlock& chunk)
 {
-    if (format == Format::vst2)
-    {
-        juce::VSTPluginFormat::setChunkData(&instance, chunk.getData(),
-                                            static_cast<int>(chunk.getSize()), false);
-        return;
-    }
-
-    // The component state keeps the client's private block behind the chunk:
-    // the new chunk replaces only the processor's part of a state the
-    // plug-in saved itself.
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
-    auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(),
-                                                      static_cast<int>(hostState.getSize()));
-    ASSERT_NE(xml, nullptr);
-
-    auto state = componentState(*xml);
-    ASSERT_GE(state.getSize(), chunk.getSize());
-    state.copyFrom(chunk.getData(), 0, chunk.getSize());
-
-    auto* child = xml->getChildByName("IComponent");
-    ASSERT_NE(child, nullptr);
-    child->deleteAllTextElements();
-    child->addTextElement(state.toBase64Encoding());
-
-    juce::MemoryBlock newState;
-    juce::AudioProcessor::copyXmlToBinary(*xml, newState);
-    instance.setStateInformation(newState.getData(), static_cast<int>(newState.getSize()));
-}
-
-juce::MemoryBlock makeChunk(const ChunkFields& fields)
-{
-    juce::MemoryBlock chunk;
-    juce::MemoryOutputStream out(chunk, false);
-    out.writeByte(1);
-    out.writeByte(static_cast<char>(fields.device));
-    out.writeByte(static_cast<char>(fields.group));
-    out.writeByte(static_cast<char>(fields.lastDevice));
-    out.writeByte(static_cast<char>(fields.mode));
-    out.writeFloat(fields.attack);
-    out.writeFloat(fields.hold);
-    out.writeFloat(fields.decay);
-    out.writeFloat(fields.threshold);
-    out.flush();
-    return chunk;
+    EXPECT_TRUE(mqrv::host::ProcessorChunk::restore(instance, chunk))
+        << formatName(format) << " state has no room for the chunk";
 }
 
 std::string hexBytes(const void* data, size_t size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <PluginLoader.h>
+#include <ProcessorChunk.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,20 +42,8 @@ juce::MemoryBlock processorChunk(juce::AudioPluginInstance& instance, Format for
 void setProcessorChunk(juce::AudioPluginInstance& instance, Format format,
                        const juce::MemoryBlock& chunk);
 
-struct ChunkFields
-{
-    int8_t device = 0;
-    int8_t group = 0;
-    int8_t lastDevice = 0;
-    int8_t mode = 0;
-    float attack = 0.001f;
-    float hold = 0.2f;
-    float decay = 0.001f;
-    float threshold = 0.4f;
-};
-
-// The 21-byte state chunk with these fields.
-juce::MemoryBlock makeChunk(const ChunkFields& fields);
+using mqrv::host::ChunkFields;
+using mqrv::host::makeChunk;
 
 std::string hexBytes(const void* data, size_t size);
 
