@@ -70,17 +70,9 @@ void MardonQrvAudioProcessor::readWindowSize()
 juce::String MardonQrvAudioProcessor::readSetting(const juce::String& valueName,
                                                   const juce::String& defaultText) const
 {
-    const SettingsStore store;
-
-    if (store.keyExists())
-    {
-        const auto text = store.getValue(valueName, {});
-
-        if (text.isNotEmpty())
-            return text;
-    }
-
-    return defaultText;
+    // The store falls back to the default when the key or the value is missing
+    // or the value is empty.
+    return SettingsStore().getValue(valueName, defaultText);
 }
 
 void MardonQrvAudioProcessor::writeSetting(const juce::String& valueName,
@@ -121,11 +113,11 @@ float MardonQrvAudioProcessor::stepFor(std::atomic<float>& knob) const
     return 1.0f / (v * v * (static_cast<float>(sampleRate.load(relaxed)) * 4.0f));
 }
 
-void MardonQrvAudioProcessor::startEnvelope(const GroupSettings& settings)
+void MardonQrvAudioProcessor::startEnvelope(GroupSettings& settings)
 {
     envelopeGain = 0.0f;
     envelopeStage = Attack;
-    envelopeStep = stepFor(const_cast<std::atomic<float>&>(settings.attack));
+    envelopeStep = stepFor(settings.attack);
 }
 
 void MardonQrvAudioProcessor::advanceGroup(int group)

@@ -78,7 +78,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
   private:
     void advanceGroup(int group);
     float stepFor(std::atomic<float>& knob) const;
-    void startEnvelope(const GroupSettings& settings);
+    void startEnvelope(GroupSettings& settings);
     bool isListening(int group) const;
     int detect(const float* left, const float* right, int start, int end, int group);
     void runIdle(float* left, float* right, int& index, int numSamples, int group);
