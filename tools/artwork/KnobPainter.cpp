@@ -155,19 +155,24 @@ const juce::Image& mediumCapTexture()
     return texture;
 }
 
+// The part of a knob that does not turn: its shadow on the panel, cast
+// towards the lower right, from inset inside the body to spread outside it.
+juce::Image shadowLayer(const KnobShape& knob, juce::Point<float> offset, float inset, float spread,
+                        float alpha)
+{
+    const float s = static_cast<float>(knob.side);
+    const juce::Point<float> c(s * 0.5f, s * 0.5f);
+    auto out = oversampledCanvas(knob.side);
+    juce::Graphics g(out);
+    g.addTransform(toCanvas);
+    softShadow(g, c + offset, knob.bodyRadius - inset, knob.bodyRadius + spread, alpha);
+    return out;
+}
+
 const juce::Image& mediumStatic()
 {
-    static const juce::Image image = []
-    {
-        const float s = static_cast<float>(mediumKnob.side);
-        const juce::Point<float> c(s * 0.5f, s * 0.5f);
-        auto out = oversampledCanvas(mediumKnob.side);
-        juce::Graphics g(out);
-        g.addTransform(toCanvas);
-        softShadow(g, c + juce::Point<float>(2.5f, 4.5f), mediumKnob.bodyRadius - 6.0f,
-                   mediumKnob.bodyRadius + 14.0f, 0.62f);
-        return out;
-    }();
+    static const juce::Image image =
+        shadowLayer(mediumKnob, juce::Point<float>(2.5f, 4.5f), 6.0f, 14.0f, 0.62f);
     return image;
 }
 
@@ -246,17 +251,8 @@ const juce::Image& bigTopTexture()
 
 const juce::Image& bigStatic()
 {
-    static const juce::Image image = []
-    {
-        const float s = static_cast<float>(bigKnob.side);
-        const juce::Point<float> c(s * 0.5f, s * 0.5f);
-        auto out = oversampledCanvas(bigKnob.side);
-        juce::Graphics g(out);
-        g.addTransform(toCanvas);
-        softShadow(g, c + juce::Point<float>(4.0f, 8.0f), bigKnob.bodyRadius - 8.0f,
-                   bigKnob.bodyRadius + 20.0f, 0.68f);
-        return out;
-    }();
+    static const juce::Image image =
+        shadowLayer(bigKnob, juce::Point<float>(4.0f, 8.0f), 8.0f, 20.0f, 0.68f);
     return image;
 }
 
