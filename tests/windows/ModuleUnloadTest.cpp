@@ -2,6 +2,7 @@
 // often several times while they scan. Runs in a process of its own, so that
 // nothing else holds the DLLs.
 #include "PluginLibrary.h"
+#include "Vst3Factory.h"
 
 #include <windows.h>
 
@@ -9,35 +10,6 @@
 
 #include <cstdint>
 #include <string>
-
-// The parts of the VST3 factory used here, in a named namespace: the
-// implementations live in the plug-in, and the compiler must not assume that
-// this file sees every one of them.
-namespace vst3
-{
-class FUnknown
-{
-  public:
-    virtual int32_t queryInterface(const char* iid, void** object) = 0;
-    virtual uint32_t addRef() = 0;
-    virtual uint32_t release() = 0;
-
-  protected:
-    ~FUnknown() = default;
-};
-
-class IPluginFactory : public FUnknown
-{
-  public:
-    virtual int32_t getFactoryInfo(void* info) = 0;
-    virtual int32_t countClasses() = 0;
-    virtual int32_t getClassInfo(int32_t index, void* info) = 0;
-    virtual int32_t createInstance(const char* cid, const char* iid, void** object) = 0;
-
-  protected:
-    ~IPluginFactory() = default;
-};
-} // namespace vst3
 
 namespace
 {
