@@ -155,6 +155,31 @@ const juce::Image& mediumCapTexture()
     return texture;
 }
 
+// Fills a knob body lit from the panel's light: lit on the near side, unlit on
+// the far side, mid in the middle.
+void fillLitBody(juce::Graphics& g, const juce::Path& outline, juce::Point<float> c, float radius,
+                 float lit, float mid, float unlit)
+{
+    const auto lightDir = direction(lightAngle);
+    juce::ColourGradient body(grey(lit), c.x + lightDir.x * radius, c.y + lightDir.y * radius,
+                              grey(unlit), c.x - lightDir.x * radius, c.y - lightDir.y * radius,
+                              false);
+    body.addColour(0.5f, grey(mid));
+    g.setGradientFill(body);
+    g.fillPath(outline);
+}
+
+// Strokes a rounded top edge that catches the light and fades towards the centre.
+void strokeLitEdge(juce::Graphics& g, const juce::Path& outline, juce::Point<float> c, float radius,
+                   float alpha, float width)
+{
+    const auto lightDir = direction(lightAngle);
+    juce::ColourGradient edge(grey(1.0f, alpha), c.x + lightDir.x * radius,
+                              c.y + lightDir.y * radius, grey(1.0f, 0.0f), c.x, c.y, false);
+    g.setGradientFill(edge);
+    g.strokePath(outline, juce::PathStrokeType(width));
+}
+
 // The part of a knob that does not turn: its shadow on the panel, cast
 // towards the lower right, from inset inside the body to spread outside it.
 juce::Image shadowLayer(const KnobShape& knob, juce::Point<float> offset, float inset, float spread,
@@ -195,13 +220,7 @@ void drawKnurledRim(juce::Graphics& g, juce::Point<float> c, float angle)
     }
     outline.closeSubPath();
 
-    const auto lightDir = direction(lightAngle);
-    juce::ColourGradient body(grey(0.25f), c.x + lightDir.x * outer, c.y + lightDir.y * outer,
-                              grey(0.05f), c.x - lightDir.x * outer, c.y - lightDir.y * outer,
-                              false);
-    body.addColour(0.5f, grey(0.12f));
-    g.setGradientFill(body);
-    g.fillPath(outline);
+    fillLitBody(g, outline, c, outer, 0.25f, 0.12f, 0.05f);
 
     // Ridges and grooves of the knurling, each lit by the way it faces.
     for (int k = 0; k < knurlTeeth; ++k)
@@ -217,10 +236,7 @@ void drawKnurledRim(juce::Graphics& g, juce::Point<float> c, float angle)
     }
 
     // The rim's rounded top edge, lit from the upper left.
-    juce::ColourGradient edge(grey(1.0f, 0.35f), c.x + lightDir.x * outer, c.y + lightDir.y * outer,
-                              grey(1.0f, 0.0f), c.x, c.y, false);
-    g.setGradientFill(edge);
-    g.strokePath(outline, juce::PathStrokeType(1.0f));
+    strokeLitEdge(g, outline, c, outer, 0.35f, 1.0f);
 }
 
 // ---- big knob ------------------------------------------------------------
@@ -282,13 +298,7 @@ void drawFlutedSkirt(juce::Graphics& g, juce::Point<float> c, float angle)
     }
     outline.closeSubPath();
 
-    const auto lightDir = direction(lightAngle);
-    juce::ColourGradient body(grey(0.22f), c.x + lightDir.x * outer, c.y + lightDir.y * outer,
-                              grey(0.045f), c.x - lightDir.x * outer, c.y - lightDir.y * outer,
-                              false);
-    body.addColour(0.5f, grey(0.11f));
-    g.setGradientFill(body);
-    g.fillPath(outline);
+    fillLitBody(g, outline, c, outer, 0.22f, 0.11f, 0.045f);
 
     // Each flute is a concave groove: the wall that faces the light is bright,
     // the other dark.
@@ -338,10 +348,7 @@ void drawFlutedSkirt(juce::Graphics& g, juce::Point<float> c, float angle)
         g.drawLine(radialLine(c, ridge, inner + 1.5f, outer - 0.8f), 1.3f);
     }
 
-    juce::ColourGradient edge(grey(1.0f, 0.3f), c.x + lightDir.x * outer, c.y + lightDir.y * outer,
-                              grey(1.0f, 0.0f), c.x, c.y, false);
-    g.setGradientFill(edge);
-    g.strokePath(outline, juce::PathStrokeType(1.2f));
+    strokeLitEdge(g, outline, c, outer, 0.3f, 1.2f);
 }
 
 void drawBigTop(juce::Graphics& g, juce::Point<float> c)
