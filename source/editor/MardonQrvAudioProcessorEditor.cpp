@@ -6,13 +6,6 @@
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
-
-// A window is never opened at a size it cannot be shown or dragged at.
-bool isUsableSize(int width, int height)
-{
-    return width > 0 && height > 0 && width <= MardonQrvAudioProcessor::maximumWindowSide &&
-           height <= MardonQrvAudioProcessor::maximumWindowSide;
-}
 } // namespace
 
 juce::AudioProcessorEditor* MardonQrvAudioProcessor::createEditor()
@@ -52,7 +45,8 @@ MardonQrvAudioProcessorEditor::MardonQrvAudioProcessorEditor(MardonQrvAudioProce
     auto width = processor.windowWidth.load(relaxed);
     auto height = processor.windowHeight.load(relaxed);
 
-    if (!isUsableSize(width, height))
+    // A window is never opened at a size it cannot be shown or dragged at.
+    if (!MardonQrvAudioProcessor::isUsableWindowSize(width, height))
     {
         width = MardonQrvAudioProcessor::defaultWindowWidth;
         height = MardonQrvAudioProcessor::defaultWindowHeight;

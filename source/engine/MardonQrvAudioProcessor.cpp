@@ -6,21 +6,19 @@
 
 namespace
 {
-// The group index that the processor works on; a value that no selector or
-// state chunk can give falls back to the first group.
-int validGroup(int group)
+constexpr auto relaxed = std::memory_order_relaxed;
+} // namespace
+
+int MardonQrvAudioProcessor::activeGroup() const
 {
+    const int group = groupNumber.load(relaxed);
     return MQRV_Singleton::isValidGroup(group) ? group : 0;
 }
 
-bool isUsableWindowSize(int width, int height)
+bool MardonQrvAudioProcessor::isUsableWindowSize(int width, int height)
 {
-    return width > 0 && height > 0 && width <= MardonQrvAudioProcessor::maximumWindowSide &&
-           height <= MardonQrvAudioProcessor::maximumWindowSide;
+    return width > 0 && height > 0 && width <= maximumWindowSide && height <= maximumWindowSide;
 }
-
-constexpr auto relaxed = std::memory_order_relaxed;
-} // namespace
 
 MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     : juce::AudioProcessor(BusesProperties()
@@ -186,7 +184,7 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     if (rate >= 1.0)
         sampleRate.store(static_cast<int32_t>(rate), relaxed);
 
-    const int group = validGroup(groupNumber.load(relaxed));
+    const int group = activeGroup();
 
     if (deviceNumber.load(relaxed) == 0)
         advanceGroup(group);
@@ -400,7 +398,7 @@ void MardonQrvAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const int group = validGroup(groupNumber.load(relaxed));
+    const int group = activeGroup();
     const auto& settings = shared->groups[group];
 
     juce::MemoryOutputStream out(destData, false);

@@ -54,6 +54,14 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
+    // The group slot the instance works on: groupNumber, or the first group
+    // for a value that no selector or state chunk can give.
+    int activeGroup() const;
+
+    // Whether a window of this size can be shown and dragged: neither side is
+    // zero, negative or beyond maximumWindowSide.
+    static bool isUsableWindowSize(int width, int height);
+
     // The per-user settings of the program, by value name.
     juce::String readSetting(const juce::String& valueName, const juce::String& defaultText) const;
     void writeSetting(const juce::String& valueName, const juce::String& text) const;

@@ -122,8 +122,7 @@ std::unique_ptr<juce::ComboBox> NewComponent::makeBox(const juce::StringArray& i
 
 int NewComponent::currentGroup() const
 {
-    const int group = processor->groupNumber.load(relaxed);
-    return MQRV_Singleton::isValidGroup(group) ? group : 0;
+    return processor->activeGroup();
 }
 
 GroupSettings& NewComponent::groupSettings() const
