@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GroupFacts.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -13,10 +15,10 @@ struct ChunkFields
     int8_t group = 0;
     int8_t lastDevice = 0;
     int8_t mode = 0;
-    float attack = 0.001f;
-    float hold = 0.2f;
-    float decay = 0.001f;
-    float threshold = 0.4f;
+    float attack = GroupFacts::Defaults::attack;
+    float hold = GroupFacts::Defaults::hold;
+    float decay = GroupFacts::Defaults::decay;
+    float threshold = GroupFacts::Defaults::threshold;
 };
 
 // The chunk bytes: format 1, device, group, lastDevice, mode, then the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GroupFacts.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -9,11 +11,11 @@
 // One group's settings, shared by every device of the group.
 struct GroupSettings
 {
-    std::atomic<float> threshold{0.4f};
-    std::atomic<float> attack{0.001f};
-    std::atomic<float> decay{0.001f};
-    std::atomic<float> hold{0.2f};
-    std::atomic<int32_t> mode{0};
+    std::atomic<float> threshold{GroupFacts::Defaults::threshold};
+    std::atomic<float> attack{GroupFacts::Defaults::attack};
+    std::atomic<float> decay{GroupFacts::Defaults::decay};
+    std::atomic<float> hold{GroupFacts::Defaults::hold};
+    std::atomic<int32_t> mode{GroupFacts::Defaults::mode};
 };
 
 // The process-wide record through which the instances of a group cooperate.
@@ -22,14 +24,12 @@ struct GroupSettings
 class MQRV_Singleton : public juce::DeletedAtShutdown
 {
   public:
-    static constexpr int numGroups = 9;
+    static constexpr int numGroups = GroupFacts::numGroupSlots;
 
-    enum Mode
-    {
-        Forward = 0,
-        PingPong = 1,
-        Random = 2
-    };
+    using Mode = GroupFacts::Mode;
+    static constexpr Mode Forward = GroupFacts::Forward;
+    static constexpr Mode PingPong = GroupFacts::PingPong;
+    static constexpr Mode Random = GroupFacts::Random;
 
     MQRV_Singleton() = default;
     ~MQRV_Singleton() override;

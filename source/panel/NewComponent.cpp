@@ -1,5 +1,6 @@
 #include "NewComponent.h"
 
+#include "GroupFacts.h"
 #include "MardonQrvAudioProcessor.h"
 #include "PanelLayout.h"
 #include "PanelPicture.h"
@@ -47,11 +48,11 @@ NewComponent::NewComponent()
     logoButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0x00a45c94));
     logoButton->setColour(juce::TextButton::buttonOnColourId, juce::Colour(0x00181f22));
 
-    modeBox = makeBox({"Fwrd", "PPng", "Rnd"});
+    modeBox = makeBox(juce::StringArray(GroupFacts::modeNames, GroupFacts::numModes));
     decayKnob = makeKnob();
     holdKnob = makeKnob();
-    deviceBox = makeBox(numberItems(12));
-    groupBox = makeBox(letterItems(7));
+    deviceBox = makeBox(numberItems(GroupFacts::numDevices));
+    groupBox = makeBox(letterItems(GroupFacts::numGroupLetters));
 
     helpButton = makeButton("?");
     helpButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000097));
@@ -59,7 +60,7 @@ NewComponent::NewComponent()
     triggerButton = makeButton("X");
     triggerButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff000097));
 
-    totalBox = makeBox(numberItems(12));
+    totalBox = makeBox(numberItems(GroupFacts::numDevices));
 
     backgroundImage = juce::ImageCache::getFromMemory(pictureData(), pictureSize());
 

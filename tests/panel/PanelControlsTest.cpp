@@ -21,11 +21,11 @@ void resetRecord(MQRV_Singleton& record)
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
     {
         record.lastDevice[g].store(0, relaxed);
-        record.groups[g].threshold.store(0.4f, relaxed);
-        record.groups[g].attack.store(0.001f, relaxed);
-        record.groups[g].decay.store(0.001f, relaxed);
-        record.groups[g].hold.store(0.2f, relaxed);
-        record.groups[g].mode.store(0, relaxed);
+        record.groups[g].threshold.store(GroupFacts::Defaults::threshold, relaxed);
+        record.groups[g].attack.store(GroupFacts::Defaults::attack, relaxed);
+        record.groups[g].decay.store(GroupFacts::Defaults::decay, relaxed);
+        record.groups[g].hold.store(GroupFacts::Defaults::hold, relaxed);
+        record.groups[g].mode.store(GroupFacts::Defaults::mode, relaxed);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "ButtonPainter.h"
 #include "Fonts.h"
+#include "GroupFacts.h"
 #include "KnobPainter.h"
 #include "PanelPainter.h"
 #include "PngWriter.h"
@@ -146,7 +147,7 @@ int composite(const juce::File& folder, const juce::File& out, int width, int he
 
     // Sample selector texts, drawn as the look-and-feel draws them.
     const juce::Colour beige = juce::Colours::beige.withAlpha(0.88f);
-    auto text = [&](PanelLayout::Control control, const char* value, juce::Colour colour)
+    auto text = [&](PanelLayout::Control control, const juce::String& value, juce::Colour colour)
     {
         const auto r = place(control);
         g.setColour(colour);
@@ -154,9 +155,9 @@ int composite(const juce::File& folder, const juce::File& out, int width, int he
         g.drawText(value, r, juce::Justification::centred, true);
     };
     text(PanelLayout::deviceBox, "1", beige);
-    text(PanelLayout::totalBox, "12", beige);
+    text(PanelLayout::totalBox, juce::String(GroupFacts::numDevices), beige);
     text(PanelLayout::groupBox, "A", juce::Colours::white);
-    text(PanelLayout::modeBox, "Fwrd", beige);
+    text(PanelLayout::modeBox, GroupFacts::modeNames[GroupFacts::Forward], beige);
 
     return PngWriter::writeFile(image, PngWriter::Channels::rgb, out) ? 0 : 1;
 }

@@ -11,8 +11,6 @@ namespace mqrv::render
 {
 namespace
 {
-const char* const modeNames[] = {"Fwrd", "PPng", "Rnd"};
-
 bool parseWholeNumber(const juce::String& text, int low, int high, int& result)
 {
     if (text.isEmpty() || text.length() > 6 || !text.containsOnly("0123456789"))
@@ -45,12 +43,12 @@ bool parseKnob(const juce::String& text, float& result)
     return true;
 }
 
-bool parseMode(const juce::String& text, int& result)
+bool parseMode(const juce::String& text, GroupFacts::Mode& result)
 {
-    for (int mode = 0; mode < 3; ++mode)
-        if (text.equalsIgnoreCase(modeNames[mode]))
+    for (int mode = 0; mode < GroupFacts::numModes; ++mode)
+        if (text.equalsIgnoreCase(GroupFacts::modeNames[mode]))
         {
-            result = mode;
+            result = static_cast<GroupFacts::Mode>(mode);
             return true;
         }
 
@@ -71,10 +69,24 @@ bool parseGroup(const juce::String& text, int& result)
     return true;
 }
 
+// "Fwrd, PPng or Rnd"
+juce::String modeList()
+{
+    juce::String list;
+
+    for (int mode = 0; mode < GroupFacts::numModes; ++mode)
+        list << (mode == 0                          ? ""
+                 : mode + 1 == GroupFacts::numModes ? " or "
+                                                    : ", ")
+             << GroupFacts::modeNames[mode];
+
+    return list;
+}
+
 struct ValueOption
 {
     const char* name;
-    const char* accepted;
+    juce::String accepted;
     std::function<bool(const juce::String&, RenderOptions&)> apply;
 };
 
@@ -97,13 +109,13 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
     };
 
     return {
-        {"--devices", "a whole number from 1 to 12",
+        {"--devices", "a whole number from 1 to " + juce::String(RenderOptions::maxDevices),
          [](const juce::String& text, RenderOptions& options)
          { return parseWholeNumber(text, 1, RenderOptions::maxDevices, options.devices); }},
-        {"--group", "a group letter from A to G",
+        {"--group", "a group letter from A to " + groupName(RenderOptions::maxGroup),
          [](const juce::String& text, RenderOptions& options)
          { return parseGroup(text, options.group); }},
-        {"--mode", "Fwrd, PPng or Rnd",
+        {"--mode", modeList(),
          [](const juce::String& text, RenderOptions& options)
          { return parseMode(text, options.mode); }},
         {"--threshold", "a knob value from 0 to 1", knob(&RenderOptions::threshold)},
@@ -123,9 +135,9 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
 }
 } // namespace
 
-juce::String modeName(int mode)
+juce::String modeName(GroupFacts::Mode mode)
 {
-    return mode >= 0 && mode < 3 ? modeNames[mode] : "?";
+    return mode >= 0 && mode < GroupFacts::numModes ? GroupFacts::modeNames[mode] : "?";
 }
 
 juce::String groupName(int group)
@@ -196,23 +208,34 @@ OptionParser::Result OptionParser::parse(const juce::StringArray& arguments,
 
 juce::String OptionParser::usage()
 {
-    return "Usage: qrv-render [options]\n"
-           "\n"
-           "Loads the Mardon QRV plug-in several times as the devices of one group, sends one\n"
-           "input to all of them block by block, and writes what each device outputs.\n"
-           "\n"
-           "  --input FILE       WAV or FLAC file, mono or stereo (default: built-in drum hits)\n"
-           "  --out FOLDER       where device-1.wav ... and render.png go (default: "
-           "qrv-render-out)\n"
-           "  --overwrite        replace outputs that already exist\n"
-           "  --devices N        number of devices, 1 to 12 (default 3)\n"
-           "  --group G          group letter, A to G (default A)\n"
-           "  --mode M           Fwrd, PPng or Rnd (default Fwrd)\n"
-           "  --threshold V      knob value 0 to 1; the level is V squared (default 0.4)\n"
-           "  --attack V         knob value 0 to 1; a stage lasts 4*V*V seconds (default 0.001)\n"
-           "  --hold V           knob value 0 to 1 (default 0.2)\n"
-           "  --decay V          knob value 0 to 1 (default 0.001)\n"
-           "  --block-size N     samples per block, 1 to 16384 (default 512)\n"
+    const RenderOptions defaults;
+
+    return juce::String(
+               "Usage: qrv-render [options]\n"
+               "\n"
+               "Loads the Mardon QRV plug-in several times as the devices of one group, sends one\n"
+               "input to all of them block by block, and writes what each device outputs.\n"
+               "\n"
+               "  --input FILE       WAV or FLAC file, mono or stereo (default: built-in drum "
+               "hits)\n"
+               "  --out FOLDER       where device-1.wav ... and render.png go (default: "
+               "qrv-render-out)\n"
+               "  --overwrite        replace outputs that already exist\n") +
+           "  --devices N        number of devices, 1 to " +
+           juce::String(RenderOptions::maxDevices) + " (default " + juce::String(defaults.devices) +
+           ")\n" + "  --group G          group letter, A to " + groupName(RenderOptions::maxGroup) +
+           " (default " + groupName(defaults.group) + ")\n" + "  --mode M           " + modeList() +
+           " (default " + modeName(defaults.mode) + ")\n" +
+           "  --threshold V      knob value 0 to 1; the level is V squared (default " +
+           juce::String(defaults.threshold) + ")\n" +
+           "  --attack V         knob value 0 to 1; a stage lasts 4*V*V seconds (default " +
+           juce::String(defaults.attack) + ")\n" +
+           "  --hold V           knob value 0 to 1 (default " + juce::String(defaults.hold) +
+           ")\n" + "  --decay V          knob value 0 to 1 (default " +
+           juce::String(defaults.decay) + ")\n" + "  --block-size N     samples per block, " +
+           juce::String(RenderOptions::minBlockSize) + " to " +
+           juce::String(RenderOptions::maxBlockSize) + " (default " +
+           juce::String(defaults.blockSize) + ")\n" +
            "  --vst2             host the VST2 plug-in instead of the VST3 one\n"
            "  --plugin PATH      another plug-in file than the one built with this tool\n"
            "  --help             this text\n";

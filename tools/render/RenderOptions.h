@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GroupFacts.h"
+
 #include <juce_core/juce_core.h>
 
 namespace mqrv::render
@@ -13,8 +15,8 @@ enum class PluginFormat
 // Everything one render run needs to know, as the user asked for it.
 struct RenderOptions
 {
-    static constexpr int maxDevices = 12;
-    static constexpr int maxGroup = 6;
+    static constexpr int maxDevices = GroupFacts::numDevices;
+    static constexpr int maxGroup = GroupFacts::numGroupLetters - 1;
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 16384;
 
@@ -22,11 +24,11 @@ struct RenderOptions
     juce::File plugin; // empty: the freshly built plug-in of that format
     int devices = 3;
     int group = 0;
-    int mode = 0; // 0 Fwrd, 1 PPng, 2 Rnd
-    float threshold = 0.4f;
-    float attack = 0.001f;
-    float hold = 0.2f;
-    float decay = 0.001f;
+    GroupFacts::Mode mode = GroupFacts::Defaults::mode;
+    float threshold = GroupFacts::Defaults::threshold;
+    float attack = GroupFacts::Defaults::attack;
+    float hold = GroupFacts::Defaults::hold;
+    float decay = GroupFacts::Defaults::decay;
     int blockSize = 512;
     juce::File input; // empty: the built-in material
     juce::File outputFolder;
@@ -35,7 +37,7 @@ struct RenderOptions
 };
 
 // The mode's name as the panel shows it ("Fwrd", "PPng", "Rnd").
-juce::String modeName(int mode);
+juce::String modeName(GroupFacts::Mode mode);
 
 // The group's letter as the panel shows it ("A" to "G").
 juce::String groupName(int group);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupFacts.h"
 #include "HitTracker.h"
 #include "WaveformOverview.h"
 
@@ -22,7 +23,7 @@ class RenderPicture
     {
         juce::String title;
         juce::String details;
-        float threshold = 0.4f;
+        float threshold = GroupFacts::Defaults::threshold;
         double sampleRate = 44100.0;
         juce::int64 length = 0;
         const WaveformOverview* input = nullptr;
