@@ -29,15 +29,7 @@ juce::MemoryBlock makeChunk(const ChunkFields& fields)
 {
     juce::MemoryBlock chunk;
     juce::MemoryOutputStream out(chunk, false);
-    out.writeByte(1);
-    out.writeByte(static_cast<char>(fields.device));
-    out.writeByte(static_cast<char>(fields.group));
-    out.writeByte(static_cast<char>(fields.lastDevice));
-    out.writeByte(static_cast<char>(fields.mode));
-    out.writeFloat(fields.attack);
-    out.writeFloat(fields.hold);
-    out.writeFloat(fields.decay);
-    out.writeFloat(fields.threshold);
+    StateChunk::write(fields, out);
     out.flush();
     return chunk;
 }

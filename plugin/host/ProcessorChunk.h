@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GroupFacts.h"
+#include "StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,21 +8,9 @@
 
 namespace mqrv::host
 {
-// The fields of the processor's 21-byte state chunk.
-struct ChunkFields
-{
-    int8_t device = 0;
-    int8_t group = 0;
-    int8_t lastDevice = 0;
-    int8_t mode = 0;
-    float attack = GroupFacts::Defaults::attack;
-    float hold = GroupFacts::Defaults::hold;
-    float decay = GroupFacts::Defaults::decay;
-    float threshold = GroupFacts::Defaults::threshold;
-};
+using ChunkFields = StateChunk::Fields;
 
-// The chunk bytes: format 1, device, group, lastDevice, mode, then the
-// little-endian floats attack, hold, decay, threshold.
+// The processor's state chunk with these fields.
 juce::MemoryBlock makeChunk(const ChunkFields& fields);
 
 // Moves a hosted instance's processor chunk in and out through the host's

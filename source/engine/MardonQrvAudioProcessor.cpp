@@ -401,16 +401,18 @@ void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     const int group = activeGroup();
     const auto& settings = shared->groups[group];
 
+    StateChunk::Fields fields;
+    fields.device = static_cast<int8_t>(deviceNumber.load(relaxed));
+    fields.group = static_cast<int8_t>(groupNumber.load(relaxed));
+    fields.lastDevice = static_cast<int8_t>(shared->lastDevice[group].load(relaxed));
+    fields.mode = static_cast<int8_t>(settings.mode.load(relaxed));
+    fields.attack = settings.attack.load(relaxed);
+    fields.hold = settings.hold.load(relaxed);
+    fields.decay = settings.decay.load(relaxed);
+    fields.threshold = settings.threshold.load(relaxed);
+
     juce::MemoryOutputStream out(destData, false);
-    out.writeByte(1);
-    out.writeByte(static_cast<char>(deviceNumber.load(relaxed)));
-    out.writeByte(static_cast<char>(groupNumber.load(relaxed)));
-    out.writeByte(static_cast<char>(shared->lastDevice[group].load(relaxed)));
-    out.writeByte(static_cast<char>(settings.mode.load(relaxed)));
-    out.writeFloat(settings.attack.load(relaxed));
-    out.writeFloat(settings.hold.load(relaxed));
-    out.writeFloat(settings.decay.load(relaxed));
-    out.writeFloat(settings.threshold.load(relaxed));
+    StateChunk::write(fields, out);
 }
 
 void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
@@ -418,15 +420,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
                                false);
 
-    in.readByte();
-    const auto device = static_cast<int8_t>(in.readByte());
-    const auto group = static_cast<int8_t>(in.readByte());
-    const auto last = static_cast<int8_t>(in.readByte());
-    const auto mode = static_cast<int8_t>(in.readByte());
-    const float attack = in.readFloat();
-    const float hold = in.readFloat();
-    const float decay = in.readFloat();
-    const float threshold = in.readFloat();
+    const auto [device, group, last, mode, attack, hold, decay, threshold] = StateChunk::read(in);
 
     // A chunk that names no group slot or holds a knob that is not a number is
     // damaged: it is ignored whole, so nothing of the instance or the record changes.

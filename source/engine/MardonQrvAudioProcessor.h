@@ -2,6 +2,7 @@
 
 #include "MQRVParameter.h"
 #include "MQRV_Singleton.h"
+#include "StateChunk.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     static constexpr int defaultWindowWidth = 1238;
     static constexpr int defaultWindowHeight = 236;
     static constexpr int maximumWindowSide = 16384;
-    static constexpr int stateChunkSize = 21;
+    static constexpr int stateChunkSize = StateChunk::size;
     static constexpr int detectionTarget = 2000;
     static constexpr float smallestStageKnob = 0.0001f;
     static constexpr float holdSkipLimit = 0.0002f;

@@ -3,6 +3,7 @@
 // come and go.
 
 #include "MardonQrvAudioProcessor.h"
+#include "StateChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -191,18 +192,13 @@ TEST(ThreadStress, SurvivesAHostileHost)
     for (int d = 0; d < 3; ++d)
     {
         group.push_back(makeInstance(d, 1, 44100.0));
-        const uint8_t chunk[21] = {1,    static_cast<uint8_t>(d),
-                                   1,    2,
-                                   0,    0x6f,
-                                   0x12, 0x83,
-                                   0x3a, 0xcd,
-                                   0xcc, 0x4c,
-                                   0x3e, 0x6f,
-                                   0x12, 0x83,
-                                   0x3a, 0xcd,
-                                   0xcc, 0xcc,
-                                   0x3e};
-        group.back()->setStateInformation(chunk, 21);
+        StateChunk::Fields fields;
+        fields.device = static_cast<int8_t>(d);
+        fields.group = 1;
+        fields.lastDevice = 2;
+        juce::MemoryOutputStream chunk;
+        StateChunk::write(fields, chunk);
+        group.back()->setStateInformation(chunk.getData(), static_cast<int>(chunk.getDataSize()));
     }
     group[0]->shared->currentDevice[1] = 0;
     group[0]->shared->advancePending[1] = false;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "GroupFacts.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// The processor's state chunk, the one layout that the processor, the hosting
+// library and the tests write and read: a format byte, the device, the group,
+// the group's last device and its mode, one byte each, then the little-endian
+// floats attack, hold, decay and threshold.
+namespace StateChunk
+{
+constexpr int8_t format = 1;
+constexpr int size = 5 + 4 * 4;
+
+struct Fields
+{
+    int8_t device = 0;
+    int8_t group = 0;
+    int8_t lastDevice = 0;
+    int8_t mode = GroupFacts::Defaults::mode;
+    float attack = GroupFacts::Defaults::attack;
+    float hold = GroupFacts::Defaults::hold;
+    float decay = GroupFacts::Defaults::decay;
+    float threshold = GroupFacts::Defaults::threshold;
+};
+
+inline void write(const Fields& fields, juce::OutputStream& out)
+{
+    out.writeByte(static_cast<char>(format));
+    out.writeByte(static_cast<char>(fields.device));
+    out.writeByte(static_cast<char>(fields.group));
+    out.writeByte(static_cast<char>(fields.lastDevice));
+    out.writeByte(static_cast<char>(fields.mode));
+    out.writeFloat(fields.attack);
+    out.writeFloat(fields.hold);
+    out.writeFloat(fields.decay);
+    out.writeFloat(fields.threshold);
+}
+
+// The format byte is not looked at. A field that the stream does not hold
+// whole reads as 0.
+inline Fields read(juce::InputStream& in)
+{
+    Fields fields;
+    in.readByte();
+    fields.device = static_cast<int8_t>(in.readByte());
+    fields.group = static_cast<int8_t>(in.readByte());
+    fields.lastDevice = static_cast<int8_t>(in.readByte());
+    fields.mode = static_cast<int8_t>(in.readByte());
+    fields.attack = in.readFloat();
+    fields.hold = in.readFloat();
+    fields.decay = in.readFloat();
+    fields.threshold = in.readFloat();
+    return fields;
+}
+} // namespace StateChunk
