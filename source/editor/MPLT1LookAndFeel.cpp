@@ -215,7 +215,7 @@ int MPLT1LookAndFeel::frameIndexFor(float sliderPosProportional)
     if (sliderPosProportional >= 1.0f)
         return numKnobFrames - 1;
 
-    return (int)(sliderPosProportional * 255.0f);
+    return (int)(sliderPosProportional * static_cast<float>(numKnobFrames - 1));
 }
 
 void MPLT1LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height,

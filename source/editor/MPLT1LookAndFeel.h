@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CachedImageLoader.h"
+#include "KnobFrames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +14,7 @@
 class MPLT1LookAndFeel : public juce::LookAndFeel_V4
 {
   public:
-    static constexpr int numKnobFrames = 256;
+    static constexpr int numKnobFrames = KnobFrames::count;
 
     MPLT1LookAndFeel();
     ~MPLT1LookAndFeel() override;

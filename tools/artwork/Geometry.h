@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobFrames.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
@@ -11,9 +13,9 @@ constexpr float pi = juce::MathConstants<float>::pi;
 // Angles run clockwise from straight up, as on a clock face.
 constexpr float travelStart = -pi * 2.0f / 3.0f; // lower left, the minimum
 constexpr float travelEnd = pi * 2.0f / 3.0f;    // lower right, the maximum
-constexpr int framesPerKnob = 256;
+constexpr int framesPerKnob = KnobFrames::count;
 
-// The pointer's angle in frame index 0 .. 255.
+// The pointer's angle in frame index 0 .. framesPerKnob - 1.
 inline float pointerAngle(int frameIndex)
 {
     return travelStart + (travelEnd - travelStart) * static_cast<float>(frameIndex) /
