@@ -2,6 +2,7 @@
 
 #include "CachedImageLoader.h"
 #include "MenuFont.h"
+#include "PanelIds.h"
 
 #include <BinaryData.h>
 
@@ -56,7 +57,7 @@ void MPLT1LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& but
 {
     const auto& id = button.getComponentID();
 
-    if (id == "LOGO" || id == "?")
+    if (id == PanelIds::logoButton || id == PanelIds::helpButton)
         return;
 
     const auto& pad = buttonImages[button.getToggleState() ? 1 : 0];
@@ -66,7 +67,7 @@ void MPLT1LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& but
 
 juce::Font MPLT1LookAndFeel::getTextButtonFont(juce::TextButton& button, int)
 {
-    return makeVerdanaFont(button.getComponentID() == "LARGE" ? 20.0f : 14.0f);
+    return makeVerdanaFont(button.getComponentID() == PanelIds::largeButton ? 20.0f : 14.0f);
 }
 
 void MPLT1LookAndFeel::drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area)
@@ -222,7 +223,8 @@ void MPLT1LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wid
                                         float sliderPosProportional, float, float,
                                         juce::Slider& slider)
 {
-    const auto& frames = slider.getComponentID() == "THR" ? knobBigFrames : knobMediumFrames;
+    const auto& frames =
+        slider.getComponentID() == PanelIds::thresholdKnob ? knobBigFrames : knobMediumFrames;
     const auto& frame = frames[(size_t)frameIndexFor(sliderPosProportional)];
     const auto side = frames[0].getWidth();
 

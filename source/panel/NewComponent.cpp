@@ -2,6 +2,7 @@
 
 #include "GroupFacts.h"
 #include "MardonQrvAudioProcessor.h"
+#include "PanelIds.h"
 #include "PanelLayout.h"
 #include "PanelPicture.h"
 
@@ -65,10 +66,10 @@ NewComponent::NewComponent()
     backgroundImage = juce::ImageCache::getFromMemory(pictureData(), pictureSize());
 
     logoButton->setButtonText({});
-    logoButton->setComponentID("LOGO");
-    helpButton->setComponentID("?");
+    logoButton->setComponentID(PanelIds::logoButton);
+    helpButton->setComponentID(PanelIds::helpButton);
     helpButton->setButtonText({});
-    thresholdKnob->setComponentID("THR");
+    thresholdKnob->setComponentID(PanelIds::thresholdKnob);
     triggerButton->setButtonText({});
 
     const juce::Colour beige(0xe1f5f5dc); // beige at alpha 0.88
@@ -152,7 +153,7 @@ void NewComponent::refreshFromProcessor()
 
 void NewComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff222121));
+    g.fillAll(juce::Colour(PanelIds::backgroundArgb));
     g.setColour(juce::Colours::black);
     g.drawImage(backgroundImage, 0, 0, proportionOfWidth(1.0f), proportionOfHeight(1.0f), 0, 0,
                 backgroundImage.getWidth(), backgroundImage.getHeight(), false);

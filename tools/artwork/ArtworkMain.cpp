@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "GroupFacts.h"
 #include "KnobPainter.h"
+#include "PanelIds.h"
 #include "PanelPainter.h"
 #include "PngWriter.h"
 
@@ -122,7 +123,7 @@ int composite(const juce::File& folder, const juce::File& out, int width, int he
 
     juce::Image image(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g(image);
-    g.fillAll(juce::Colour(0xff222121));
+    g.fillAll(juce::Colour(PanelIds::backgroundArgb));
     g.drawImage(panel, 0, 0, width, height, 0, 0, panel.getWidth(), panel.getHeight(), false);
 
     // Each control's place, computed as the panel's layout does.
