@@ -79,6 +79,7 @@ void MPLT1LookAndFeel::drawPopupMenuSeparator(juce::Graphics& g, const juce::Rec
     g.fillRect(r.removeFromTop(1));
 }
 
+// The framework's LookAndFeel_V4 item layout, drawn with the Verdana face.
 void MPLT1LookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area,
                                          bool isSeparator, bool isActive, bool isHighlighted,
                                          bool isTicked, bool hasSubMenu, const juce::String& text,
