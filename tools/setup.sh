@@ -3,24 +3,22 @@
 # Runs as root without prompts; installs only what is missing.
 set -euo pipefail
 
+# libgmock-dev: the GTest package configuration of libgtest-dev refuses to
+# load without the gmock library, though no test uses gmock.
 packages=(
   build-essential cmake ninja-build pkg-config git
   juce-modules-source juce-tools fst-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev libcurl4-gnutls-dev
   libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev
-  xvfb xauth x11-utils x11-apps imagemagick
+  xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra
   clang-format clang libclang-rt-14-dev libfuzzer-14-dev strace
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+. "$(dirname "$0")/missing-packages.sh"
+mqrv_missing_packages "${packages[@]}"
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

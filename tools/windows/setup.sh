@@ -20,12 +20,8 @@ else
   SUDO=
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+. "$(dirname "$0")/../missing-packages.sh"
+mqrv_missing_packages "${packages[@]}"
 
 need_update=0
 
