@@ -5,16 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
+jobs=${MQRV_JOBS:-$(nproc)}
 
 payload() { find "$@" -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s }'; }
 echo "payload: images $(payload resources/images) bytes, panel $(payload resources/panel) bytes"
 
-cmake --build "$build" --target MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
-ninja -C "$build" -t clean MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
+# The whole tree is cleaned, and built again below.
+cmake --build "$build" --target clean >/dev/null
 start=$(date +%s.%N)
-cmake --build "$build" -j 8 --target MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
+cmake --build "$build" -j "$jobs" --target MardonQrvBinaryData MardonQrvPanelPicture >/dev/null
 end=$(date +%s.%N)
 echo "clean build of the resource libraries: $(awk "BEGIN { printf \"%.2f\", $end - $start }") s"
 
-cmake --build "$build" -j 8 >/dev/null
+cmake --build "$build" -j "$jobs" >/dev/null
 find "$build/plugin" -name '*.so' -printf 'binary: %s bytes  %p\n'

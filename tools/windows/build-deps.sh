@@ -4,8 +4,13 @@
 # PREFIX. zlib comes from Debian's libz-mingw-w64-dev. Does nothing when
 # PREFIX already holds both libraries.
 #
-# usage: build-deps.sh WORK_FOLDER PREFIX JOBS
+# usage: build-deps.sh WORK_FOLDER PREFIX [JOBS]
 set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 WORK_FOLDER PREFIX [JOBS]" >&2
+  exit 2
+fi
 
 work=$1
 prefix=$2
