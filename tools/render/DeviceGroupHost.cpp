@@ -52,7 +52,6 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
             return nullptr;
         }
 
-        host->pluginName = instance->getName();
         host->devices.push_back(std::move(instance));
     }
 

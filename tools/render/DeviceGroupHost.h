@@ -23,9 +23,6 @@ class DeviceGroupHost
 
     ~DeviceGroupHost();
 
-    int getNumDevices() const { return static_cast<int>(devices.size()); }
-    juce::String getPluginName() const { return pluginName; }
-
     // Sends one block of input to every device, device 0 first; outputs[d]
     // receives device d's output, resized to the block's length.
     void process(const juce::AudioBuffer<float>& input, int count,
@@ -36,6 +33,5 @@ class DeviceGroupHost
 
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> devices;
     juce::MidiBuffer midi;
-    juce::String pluginName;
 };
 } // namespace mqrv::render

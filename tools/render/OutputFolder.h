@@ -23,7 +23,6 @@ class OutputFolder
 
     ~OutputFolder();
 
-    juce::File getFolder() const { return folder; }
     juce::File deviceFile(int device) const;
     juce::File pictureFile() const;
 
