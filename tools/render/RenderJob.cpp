@@ -20,6 +20,115 @@ RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaul
                                                         : defaultVst2;
 }
 
+namespace
+{
+// What the render loop measured along the way.
+struct Measured
+{
+    Measured(int devices, juce::int64 length)
+        : inputWave(RenderPicture::waveformColumns, length),
+          deviceWaves(static_cast<size_t>(devices),
+                      WaveformOverview(RenderPicture::waveformColumns, length)),
+          hits(devices)
+    {
+    }
+
+    WaveformOverview inputWave;
+    std::vector<WaveformOverview> deviceWaves;
+    HitTracker hits;
+    double renderSeconds = 0.0;
+};
+
+// Sends the whole input through the group block by block and writes each
+// device's output; false with the reason in error when a write fails.
+bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHost& group,
+               OutputFolder& outputs, Measured& measured, juce::String& error)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto length = input.getLength();
+    ProgressBar progress(length, input.getSampleRate());
+
+    juce::AudioBuffer<float> block(2, options.blockSize);
+    std::vector<juce::AudioBuffer<float>> deviceOutputs;
+
+    for (juce::int64 position = 0; position < length; position += options.blockSize)
+    {
+        const int count =
+            static_cast<int>(juce::jmin<juce::int64>(options.blockSize, length - position));
+        input.read(block, position, count);
+        measured.inputWave.add(block, count, position);
+        group.process(block, count, deviceOutputs);
+
+        for (int device = 0; device < options.devices; ++device)
+        {
+            const auto& output = deviceOutputs[static_cast<size_t>(device)];
+            measured.deviceWaves[static_cast<size_t>(device)].add(output, count, position);
+            measured.hits.add(device, output, count, position);
+
+            if (!outputs.write(device, output, count))
+            {
+                error = "cannot write " + outputs.deviceFile(device).getFullPathName();
+                return false;
+            }
+        }
+
+        progress.update(position + count);
+    }
+
+    progress.finish();
+    measured.renderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return true;
+}
+
+RenderSummary makeSummary(const RenderOptions& options, const InputMaterial& input,
+                          const OutputFolder& outputs, const Measured& measured)
+{
+    RenderSummary report;
+    report.inputDescription = input.getDescription();
+    report.seconds = static_cast<double>(input.getLength()) / input.getSampleRate();
+    report.sampleRate = input.getSampleRate();
+    report.formatName = options.format == PluginFormat::vst3 ? "VST3" : "VST2";
+    report.devices = options.devices;
+    report.group = groupName(options.group);
+    report.mode = modeName(options.mode);
+    report.hits = measured.hits.hitsInOrder();
+    report.picture = outputs.pictureFile();
+    report.renderSeconds = measured.renderSeconds;
+
+    for (int device = 0; device < options.devices; ++device)
+    {
+        report.hitsPerDevice.push_back(measured.hits.hitsOf(device));
+        report.deviceFiles.push_back(outputs.deviceFile(device));
+    }
+
+    return report;
+}
+
+RenderPicture::Content makePicture(const RenderOptions& options, const InputMaterial& input,
+                                   const RenderSummary& report, const Measured& measured)
+{
+    const int devices = options.devices;
+    RenderPicture::Content picture;
+    picture.title = "Mardon QRV: " + input.getDescription();
+    picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
+                      report.group + ", " + report.mode + ", threshold " +
+                      juce::String(options.threshold, 2) + ", hold " +
+                      juce::String(options.hold, 2) + ", " + juce::String(report.seconds, 2) +
+                      " s at " + juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
+    picture.threshold = options.threshold;
+    picture.sampleRate = report.sampleRate;
+    picture.length = input.getLength();
+    picture.input = &measured.inputWave;
+    picture.hits = report.hits;
+    picture.hitsPerDevice = report.hitsPerDevice;
+
+    for (const auto& wave : measured.deviceWaves)
+        picture.devices.push_back(&wave);
+
+    return picture;
+}
+} // namespace
+
 bool RenderJob::run(juce::String& summary, juce::String& error)
 {
     std::unique_ptr<InputMaterial> input;
@@ -41,80 +150,16 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
-    const auto length = input->getLength();
-    const int devices = options.devices;
-    WaveformOverview inputWave(RenderPicture::waveformColumns, length);
-    std::vector<WaveformOverview> deviceWaves(
-        static_cast<size_t>(devices), WaveformOverview(RenderPicture::waveformColumns, length));
-    HitTracker hits(devices);
-    ProgressBar progress(length, sampleRate);
+    Measured measured(options.devices, input->getLength());
 
-    juce::AudioBuffer<float> block(2, options.blockSize);
-    std::vector<juce::AudioBuffer<float>> deviceOutputs;
+    if (!renderAll(options, *input, *group, *outputs, measured, error))
+        return false;
 
-    for (juce::int64 position = 0; position < length; position += options.blockSize)
-    {
-        const int count =
-            static_cast<int>(juce::jmin<juce::int64>(options.blockSize, length - position));
-        input->read(block, position, count);
-        inputWave.add(block, count, position);
-        group->process(block, count, deviceOutputs);
+    const auto report = makeSummary(options, *input, *outputs, measured);
 
-        for (int device = 0; device < devices; ++device)
-        {
-            const auto& output = deviceOutputs[static_cast<size_t>(device)];
-            deviceWaves[static_cast<size_t>(device)].add(output, count, position);
-            hits.add(device, output, count, position);
-
-            if (!outputs->write(device, output, count))
-            {
-                error = "cannot write " + outputs->deviceFile(device).getFullPathName();
-                return false;
-            }
-        }
-
-        progress.update(position + count);
-    }
-
-    progress.finish();
-    const auto renderSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-
-    RenderSummary report;
-    report.inputDescription = input->getDescription();
-    report.seconds = static_cast<double>(length) / sampleRate;
-    report.sampleRate = sampleRate;
-    report.formatName = options.format == PluginFormat::vst3 ? "VST3" : "VST2";
-    report.devices = devices;
-    report.group = groupName(options.group);
-    report.mode = modeName(options.mode);
-    report.hits = hits.hitsInOrder();
-    report.picture = outputs->pictureFile();
-    report.renderSeconds = renderSeconds;
-
-    RenderPicture::Content picture;
-    picture.title = "Mardon QRV: " + input->getDescription();
-    picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
-                      report.group + ", " + report.mode + ", threshold " +
-                      juce::String(options.threshold, 2) + ", hold " +
-                      juce::String(options.hold, 2) + ", " + juce::String(report.seconds, 2) +
-                      " s at " + juce::String(juce::roundToInt(sampleRate)) + " Hz";
-    picture.threshold = options.threshold;
-    picture.sampleRate = sampleRate;
-    picture.length = length;
-    picture.input = &inputWave;
-    picture.hits = report.hits;
-
-    for (int device = 0; device < devices; ++device)
-    {
-        report.hitsPerDevice.push_back(hits.hitsOf(device));
-        report.deviceFiles.push_back(outputs->deviceFile(device));
-        picture.devices.push_back(&deviceWaves[static_cast<size_t>(device)]);
-    }
-
-    picture.hitsPerDevice = report.hitsPerDevice;
-
-    if (!RenderPicture::writePng(RenderPicture::draw(picture), outputs->pictureTemporary()))
+    if (!RenderPicture::writePng(
+            RenderPicture::draw(makePicture(options, *input, report, measured)),
+            outputs->pictureTemporary()))
     {
         error = "cannot write " + outputs->pictureFile().getFullPathName();
         return false;
