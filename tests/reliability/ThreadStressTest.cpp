@@ -54,6 +54,9 @@ float knob(std::mt19937& random, unsigned steps)
     return static_cast<float>(random() % steps) / 1000.0f;
 }
 
+constexpr int instancesPerThread = 3;
+constexpr std::array<int, 4> blockSizes{1, 7, 512, 4096};
+
 ProcessorPtr makeInstance(int device, int group, double rate)
 {
     auto p = std::make_shared<MardonQrvAudioProcessor>();
@@ -64,11 +67,108 @@ ProcessorPtr makeInstance(int device, int group, double rate)
     return p;
 }
 
+// One host audio thread: processes its own instances with noise in its own
+// block size, counts samples that are not finite, and now and then replaces
+// an instance.
+void playAudio(InstanceList& instances, size_t t, const std::atomic<bool>& running,
+               std::atomic<int>& nonFinite)
+{
+    const int blockSize = blockSizes[t] == 512 ? 64 : blockSizes[t];
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    std::mt19937 noise(static_cast<unsigned>(t));
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    int round = 0;
+
+    while (running)
+    {
+        for (int k = 0; k < instancesPerThread; ++k)
+        {
+            const size_t slot = t * instancesPerThread + static_cast<size_t>(k);
+            auto p = instances.get(slot);
+
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample(ch, i, sample(noise));
+
+            p->processBlock(buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (!std::isfinite(buffer.getSample(ch, i)))
+                        ++nonFinite;
+        }
+
+        // Now and then the host removes an instance and adds a new one.
+        if (++round % 200 == 0)
+        {
+            const size_t slot = t * instancesPerThread + static_cast<size_t>(round % 3);
+            instances.set(slot, makeInstance(round % 4, round % 3, round % 2 ? 48000.0 : 96000.0));
+        }
+    }
+}
+
+// The control panel: random writes to the shared record and the processor's
+// members, and hand triggers.
+void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
+{
+    std::mt19937 random(7);
+    while (running)
+    {
+        auto p = instances.get(random() % instances.size());
+        const int group = p->groupNumber.load();
+        auto& s = p->shared->groups[group];
+        switch (random() % 8)
+        {
+            case 0:
+                s.threshold = knob(random, 1001);
+                break;
+            case 1:
+                s.attack = knob(random, 100);
+                break;
+            case 2:
+                s.hold = knob(random, 100);
+                break;
+            case 3:
+                s.decay = knob(random, 100);
+                break;
+            case 4:
+                s.mode = static_cast<int>(random() % 3);
+                break;
+            case 5:
+                p->shared->lastDevice[group] = static_cast<int>(random() % 4);
+                break;
+            case 6:
+                p->deviceNumber = static_cast<int>(random() % 4);
+                break;
+            default:
+                p->notifyTriggerEnd = true;
+                p->triggerValue = 1.0f;
+                p->triggerParameter->setValueNotifyingHost(1.0f);
+                break;
+        }
+        std::this_thread::yield();
+    }
+}
+
+// The host saving and restoring projects: one instance's chunk into another.
+void saveAndRestoreProjects(InstanceList& instances, const std::atomic<bool>& running)
+{
+    std::mt19937 random(11);
+    while (running)
+    {
+        auto from = instances.get(random() % instances.size());
+        auto to = instances.get(random() % instances.size());
+        juce::MemoryBlock chunk;
+        from->getStateInformation(chunk);
+        to->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        std::this_thread::yield();
+    }
+}
+
 TEST(ThreadStress, SurvivesAHostileHost)
 {
     juce::DeletedAtShutdown::deleteAll();
-    constexpr int instancesPerThread = 3;
-    constexpr std::array<int, 4> blockSizes{1, 7, 512, 4096};
     InstanceList instances(blockSizes.size() * instancesPerThread);
 
     for (size_t i = 0; i < instances.size(); ++i)
@@ -80,104 +180,11 @@ TEST(ThreadStress, SurvivesAHostileHost)
 
     for (size_t t = 0; t < blockSizes.size(); ++t)
     {
-        threads.emplace_back(
-            [&, t]
-            {
-                const int blockSize = blockSizes[t] == 512 ? 64 : blockSizes[t];
-                juce::AudioBuffer<float> buffer(2, blockSize);
-                juce::MidiBuffer midi;
-                std::mt19937 noise(static_cast<unsigned>(t));
-                std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
-                int round = 0;
-
-                while (running)
-                {
-                    for (int k = 0; k < instancesPerThread; ++k)
-                    {
-                        const size_t slot = t * instancesPerThread + static_cast<size_t>(k);
-                        auto p = instances.get(slot);
-
-                        for (int i = 0; i < blockSize; ++i)
-                            for (int ch = 0; ch < 2; ++ch)
-                                buffer.setSample(ch, i, sample(noise));
-
-                        p->processBlock(buffer, midi);
-
-                        for (int ch = 0; ch < 2; ++ch)
-                            for (int i = 0; i < blockSize; ++i)
-                                if (!std::isfinite(buffer.getSample(ch, i)))
-                                    ++nonFinite;
-                    }
-
-                    // Now and then the host removes an instance and adds a new one.
-                    if (++round % 200 == 0)
-                    {
-                        const size_t slot = t * instancesPerThread + static_cast<size_t>(round % 3);
-                        instances.set(slot, makeInstance(round % 4, round % 3,
-                                                         round % 2 ? 48000.0 : 96000.0));
-                    }
-                }
-            });
+        threads.emplace_back([&, t] { playAudio(instances, t, running, nonFinite); });
     }
 
-    // The control panel, on its own thread.
-    threads.emplace_back(
-        [&]
-        {
-            std::mt19937 random(7);
-            while (running)
-            {
-                auto p = instances.get(random() % instances.size());
-                const int group = p->groupNumber.load();
-                auto& s = p->shared->groups[group];
-                switch (random() % 8)
-                {
-                    case 0:
-                        s.threshold = knob(random, 1001);
-                        break;
-                    case 1:
-                        s.attack = knob(random, 100);
-                        break;
-                    case 2:
-                        s.hold = knob(random, 100);
-                        break;
-                    case 3:
-                        s.decay = knob(random, 100);
-                        break;
-                    case 4:
-                        s.mode = static_cast<int>(random() % 3);
-                        break;
-                    case 5:
-                        p->shared->lastDevice[group] = static_cast<int>(random() % 4);
-                        break;
-                    case 6:
-                        p->deviceNumber = static_cast<int>(random() % 4);
-                        break;
-                    default:
-                        p->notifyTriggerEnd = true;
-                        p->triggerValue = 1.0f;
-                        p->triggerParameter->setValueNotifyingHost(1.0f);
-                        break;
-                }
-                std::this_thread::yield();
-            }
-        });
-
-    // The host saving and restoring projects.
-    threads.emplace_back(
-        [&]
-        {
-            std::mt19937 random(11);
-            while (running)
-            {
-                auto from = instances.get(random() % instances.size());
-                auto to = instances.get(random() % instances.size());
-                juce::MemoryBlock chunk;
-                from->getStateInformation(chunk);
-                to->setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-                std::this_thread::yield();
-            }
-        });
+    threads.emplace_back([&] { playControlPanel(instances, running); });
+    threads.emplace_back([&] { saveAndRestoreProjects(instances, running); });
 
     std::this_thread::sleep_for(std::chrono::seconds(3));
     running = false;
