@@ -16,6 +16,8 @@ struct GroupSettings
     std::atomic<float> decay{GroupFacts::Defaults::decay};
     std::atomic<float> hold{GroupFacts::Defaults::hold};
     std::atomic<int32_t> mode{GroupFacts::Defaults::mode};
+    std::atomic<int32_t> lookahead{0};
+    std::atomic<int32_t> rearm{0};
 };
 
 // The process-wide record through which the instances of a group cooperate.

@@ -23,6 +23,13 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
         Idle = 3
     };
 
+    enum OpenLight
+    {
+        openLightOff = 0,
+        openLightArmed = 1,
+        openLightWaiting = 2
+    };
+
     static constexpr int defaultWindowWidth = 1238;
     static constexpr int defaultWindowHeight = 236;
     static constexpr int maximumWindowSide = 16384;
@@ -83,6 +90,8 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     std::atomic<bool> notifyTriggerEnd{false};
     std::atomic<int32_t> windowWidth{0};
     std::atomic<int32_t> windowHeight{0};
+    std::atomic<bool> envelopeLit{false};
+    std::atomic<int32_t> openLight{0};
 
   private:
     void advanceGroup(int group);

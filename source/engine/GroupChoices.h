@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+
+// The group settings that are picked from a list: how many items each has,
+// the items as the panel shows them, and the time each item stands for.
+// Choice indices are stored; index 0 is the setting's default and means off.
+namespace GroupChoices
+{
+constexpr int lookaheadCount = 4;
+constexpr const char* lookaheadNames[lookaheadCount] = {"Off", "5ms", "10ms", "20ms"};
+constexpr int lookaheadMilliseconds[lookaheadCount] = {0, 5, 10, 20};
+
+constexpr int rearmCount = 5;
+constexpr const char* rearmNames[rearmCount] = {"Now", "10ms", "25ms", "50ms", "100ms"};
+constexpr int rearmMilliseconds[rearmCount] = {0, 10, 25, 50, 100};
+
+// The delay lines are sized for the largest lookahead at the rate given,
+// up to the largest supported rate.
+constexpr int largestLookaheadMilliseconds = 20;
+constexpr int largestSampleRate = 384000;
+
+constexpr bool isValidLookahead(int choice)
+{
+    return choice >= 0 && choice < lookaheadCount;
+}
+
+constexpr bool isValidRearm(int choice)
+{
+    return choice >= 0 && choice < rearmCount;
+}
+
+// Whole samples for a time at a whole-hertz rate, rounded to the nearest
+// (halves up).
+constexpr int samplesFor(int milliseconds, int sampleRate)
+{
+    return static_cast<int>((static_cast<int64_t>(milliseconds) * sampleRate + 500) / 1000);
+}
+
+// The delay of a lookahead choice; 0 for Off and for a choice out of range.
+constexpr int lookaheadSamples(int choice, int sampleRate)
+{
+    return isValidLookahead(choice) ? samplesFor(lookaheadMilliseconds[choice], sampleRate) : 0;
+}
+
+// The quiet time of a re-arm choice; 0 for Now and for a choice out of range.
+constexpr int rearmSamples(int choice, int sampleRate)
+{
+    return isValidRearm(choice) ? samplesFor(rearmMilliseconds[choice], sampleRate) : 0;
+}
+} // namespace GroupChoices
