@@ -1,12 +1,32 @@
 #include "MardonQrvAudioProcessor.h"
 
+#include "GroupChoices.h"
 #include "SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
+
+// Detection looks at this many samples at a time for a stretch that is all
+// quiet, which moves the counter in one step.
+constexpr int quietStretch = 32;
+
+// Longer detection runs than this are older than any lookahead reaches.
+constexpr int longestDetectRun = 1 << 24;
+
+// Whether no sample of either channel is above the level.
+bool isQuiet(const float* left, const float* right, int count, float level)
+{
+    int loud = 0;
+
+    for (int i = 0; i < count; ++i)
+        loud |= static_cast<int>(left[i] > level) | static_cast<int>(right[i] > level);
+
+    return loud == 0;
+}
 } // namespace
 
 int MardonQrvAudioProcessor::activeGroup() const
@@ -32,10 +52,15 @@ MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     addParameter(triggerParameter);
 
     readWindowSize();
+
+    // Without a message loop nothing would run the checks; a host always has one.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        latencyTimer.startTimer(latencyCheckMilliseconds);
 }
 
 MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
 {
+    latencyTimer.stopTimer();
     masterReference.clear();
     writeSetting("WindowsW", juce::String(windowWidth.load(relaxed)));
     writeSetting("WindowsH", juce::String(windowHeight.load(relaxed)));
@@ -88,6 +113,29 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)
 {
     if (newSampleRate >= 1.0)
         sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
+
+    const int rate = std::min(sampleRate.load(relaxed), GroupChoices::largestSampleRate);
+    delayLine.prepare(GroupChoices::samplesFor(GroupChoices::largestLookaheadMilliseconds, rate));
+    delayLineLength.store(delayLine.getMaxDelay(), relaxed);
+    delayLineStale = false;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateLatency();
+}
+
+int MardonQrvAudioProcessor::lookaheadDelay() const
+{
+    const int choice = shared->groups[activeGroup()].lookahead.load(relaxed);
+    return std::min(GroupChoices::lookaheadSamples(choice, sampleRate.load(relaxed)),
+                    delayLineLength.load(relaxed));
+}
+
+void MardonQrvAudioProcessor::updateLatency()
+{
+    const int delay = lookaheadDelay();
+
+    if (delay != getLatencySamples())
+        setLatencySamples(delay);
 }
 
 void MardonQrvAudioProcessor::releaseResources() {}
@@ -196,26 +244,110 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
 
     float* left = buffer.getWritePointer(0);
     float* right = buffer.getWritePointer(1);
-    int index = 0;
+    const int delay = lookaheadDelay();
 
     // A raised trigger starts the envelope on the block's first sample, after
     // that sample's detection.
     if (triggerValue.load(relaxed) > triggerLevel)
     {
-        if (envelopeStage == Idle && isListening(group))
+        if (envelopeStage == Idle && samplesToStart < 0 && isListening(group))
             detect(left, right, 0, 1, group);
 
         triggerValue.store(triggerConsumed, relaxed);
+        samplesToStart = -1;
         startEnvelope(shared->groups[group]);
     }
 
-    while (index < numSamples)
+    if (delay == 0)
+    {
+        // Whatever the line holds now is older than a later lookahead may show.
+        delayLineStale = true;
+        runStretch({left, right, left, right, numSamples}, group, 0);
+    }
+    else
+    {
+        runDelayed(left, right, numSamples, group, delay);
+    }
+}
+
+void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
+                                                   juce::MidiBuffer& midi)
+{
+    const int delay = lookaheadDelay();
+
+    if (delay == 0 || buffer.getNumChannels() < 2)
+    {
+        delayLineStale = true;
+        juce::AudioProcessor::processBlockBypassed(buffer, midi);
+        return;
+    }
+
+    if (delayLineStale)
+    {
+        delayLine.clear();
+        delayLineStale = false;
+    }
+
+    float* left = buffer.getWritePointer(0);
+    float* right = buffer.getWritePointer(1);
+
+    for (int index = 0; index < buffer.getNumSamples();)
+    {
+        const int count = delayLine.stretchFor(delay, buffer.getNumSamples() - index);
+        delayLine.exchange(left + index, right + index, count, delay);
+        delayLine.advance(count);
+        index += count;
+    }
+}
+
+// The block through the delay line, stretch by stretch: the output is the
+// delayed signal, detection reads the undelayed one.
+void MardonQrvAudioProcessor::runDelayed(float* left, float* right, int numSamples, int group,
+                                         int delay)
+{
+    if (delayLineStale)
+    {
+        delayLine.clear();
+        delayLineStale = false;
+    }
+
+    for (int index = 0; index < numSamples;)
+    {
+        const int count = delayLine.stretchFor(delay, numSamples - index);
+        float* l = left + index;
+        float* r = right + index;
+
+        if (envelopeStage == Idle && samplesToStart < 0 && !isListening(group))
+        {
+            delayLine.exchangeScaled(l, r, count, delay, envelopeGain);
+        }
+        else
+        {
+            delayLine.exchange(l, r, count, delay);
+            runStretch({l, r, delayLine.inputLeft(), delayLine.inputRight(), count}, group, delay);
+        }
+
+        delayLine.advance(count);
+        index += count;
+    }
+}
+
+void MardonQrvAudioProcessor::runStretch(const Stretch& s, int group, int delay)
+{
+    int index = 0;
+
+    while (index < s.numSamples)
     {
         if (envelopeStage == Idle)
-            runIdle(left, right, index, numSamples, group);
+        {
+            if (samplesToStart >= 0)
+                runWaiting(s, index);
+            else
+                runIdle(s, index, group, delay);
+        }
 
-        if (index < numSamples)
-            runEnvelope(left, right, index, numSamples, group);
+        if (index < s.numSamples && envelopeStage != Idle)
+            runEnvelope(s.left, s.right, index, s.numSamples, group);
     }
 }
 
@@ -226,48 +358,101 @@ bool MardonQrvAudioProcessor::isListening(int group) const
 }
 
 // Counts loud and quiet samples from start on; returns the sample on which the
-// count reaches its target, or end.
+// count reaches its target, or end. Keeps the length of the run since the
+// counter was last 0, up to the target sample or the end.
 int MardonQrvAudioProcessor::detect(const float* left, const float* right, int start, int end,
                                     int group)
 {
     const float threshold = shared->groups[group].threshold.load(relaxed);
     const float level = threshold * threshold;
     int counter = detectCounter;
-    int i = start;
+    int lastZero = start - 1 - detectRun;
 
-    for (; i < end; ++i)
+    for (int i = start; i < end;)
     {
-        if (left[i] > level || right[i] > level)
-        {
-            counter += 10;
+        const int stretchEnd = std::min(i + quietStretch, end);
 
-            if (counter >= detectionTarget)
-                break;
-        }
-        else if (--counter < 0)
+        if (isQuiet(left + i, right + i, stretchEnd - i, level))
         {
-            counter = 0;
+            counter -= stretchEnd - i;
+
+            if (counter <= 0)
+            {
+                counter = 0;
+                lastZero = stretchEnd - 1;
+            }
+
+            i = stretchEnd;
+            continue;
+        }
+
+        for (; i < stretchEnd; ++i)
+        {
+            if (left[i] > level || right[i] > level)
+            {
+                counter += 10;
+
+                if (counter >= detectionTarget)
+                {
+                    detectCounter = counter;
+                    detectRun = i - lastZero;
+                    return i;
+                }
+            }
+            else if (--counter <= 0)
+            {
+                counter = 0;
+                lastZero = i;
+            }
         }
     }
 
     detectCounter = counter;
-    return i;
+    detectRun = std::min(end - 1 - lastZero, longestDetectRun);
+    return end;
 }
 
-// Silence while idle. Leaves index at the sample on which an envelope starts
-// (already counted, not yet scaled) or at the end.
-void MardonQrvAudioProcessor::runIdle(float* left, float* right, int& index, int numSamples,
-                                      int group)
+// Silence while idle. Leaves index at the sample on which detection reaches
+// its target (counted, not yet written) or at the end. The envelope then
+// starts on the hit's onset in the delayed signal: the first sample of the
+// detection run, or delay samples back when the run is longer.
+void MardonQrvAudioProcessor::runIdle(const Stretch& s, int& index, int group, int delay)
 {
     const int start = index;
-    const int end = isListening(group) ? detect(left, right, start, numSamples, group) : numSamples;
+    const int end = isListening(group)
+                        ? detect(s.inputLeft, s.inputRight, start, s.numSamples, group)
+                        : s.numSamples;
 
-    juce::FloatVectorOperations::multiply(left + start, envelopeGain, end - start);
-    juce::FloatVectorOperations::multiply(right + start, envelopeGain, end - start);
+    juce::FloatVectorOperations::multiply(s.left + start, envelopeGain, end - start);
+    juce::FloatVectorOperations::multiply(s.right + start, envelopeGain, end - start);
     index = end;
 
-    if (end < numSamples)
+    if (end == s.numSamples)
+        return;
+
+    const int onsetDistance = detectRun - 1;
+    const int wait = delay - std::min(onsetDistance, delay);
+
+    if (wait == 0)
         startEnvelope(shared->groups[group]);
+    else
+        samplesToStart = wait;
+}
+
+// Silence until the envelope that detection found starts.
+void MardonQrvAudioProcessor::runWaiting(const Stretch& s, int& index)
+{
+    const int count = std::min(samplesToStart, s.numSamples - index);
+    juce::FloatVectorOperations::multiply(s.left + index, envelopeGain, count);
+    juce::FloatVectorOperations::multiply(s.right + index, envelopeGain, count);
+    index += count;
+    samplesToStart -= count;
+
+    if (samplesToStart == 0 && index < s.numSamples)
+    {
+        samplesToStart = -1;
+        startEnvelope(shared->groups[activeGroup()]);
+    }
 }
 
 // Steps the envelope from index on; returns after the sample on which it ends,
@@ -349,6 +534,7 @@ void MardonQrvAudioProcessor::finishEnvelope(int group)
 {
     shared->advancePending[group].store(true, relaxed);
     detectCounter = 0;
+    detectRun = 0;
 
     if (notifyTriggerEnd.load(relaxed))
     {
@@ -411,6 +597,10 @@ void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     fields.decay = settings.decay.load(relaxed);
     fields.threshold = settings.threshold.load(relaxed);
 
+    const int lookahead = settings.lookahead.load(relaxed);
+    fields.lookahead =
+        GroupChoices::isValidLookahead(lookahead) ? static_cast<int8_t>(lookahead) : 0;
+
     juce::MemoryOutputStream out(destData, false);
     StateChunk::write(fields, out);
 }
@@ -420,12 +610,15 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
                                false);
 
-    const auto [device, group, last, mode, attack, hold, decay, threshold] = StateChunk::read(in);
+    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead] =
+        StateChunk::read(in);
 
-    // A chunk that names no group slot or holds a knob that is not a number is
-    // damaged: it is ignored whole, so nothing of the instance or the record changes.
+    // A chunk that names no group slot, holds a knob that is not a number or a
+    // choice that is not on its list is damaged: it is ignored whole, so
+    // nothing of the instance or the record changes.
     if (!MQRV_Singleton::isValidGroup(group) || !std::isfinite(attack) || !std::isfinite(hold) ||
-        !std::isfinite(decay) || !std::isfinite(threshold))
+        !std::isfinite(decay) || !std::isfinite(threshold) ||
+        !GroupChoices::isValidLookahead(lookahead))
         return;
 
     auto& settings = shared->groups[group];
@@ -437,9 +630,12 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     settings.hold.store(hold, relaxed);
     settings.decay.store(decay, relaxed);
     settings.threshold.store(threshold, relaxed);
+    settings.lookahead.store(lookahead, relaxed);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
+        updateLatency();
+
         if (auto* editor = getActiveEditor())
             editor->repaint();
     }

@@ -3,6 +3,7 @@
 #include "MQRVParameter.h"
 #include "MQRV_Singleton.h"
 #include "StateChunk.h"
+#include "StereoDelayLine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,6 +50,8 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -65,6 +68,14 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // The group slot the instance works on: groupNumber, or the first group
     // for a value that no selector or state chunk can give.
     int activeGroup() const;
+
+    // The delay that the group's lookahead asks for at the current rate, in
+    // samples, as far as the delay lines hold it.
+    int lookaheadDelay() const;
+
+    // Tells the host the latency of the group's lookahead when it differs from
+    // what was reported. Message thread only: the host hears of it at once.
+    void updateLatency();
 
     // Whether a window of this size can be shown and dragged: neither side is
     // zero, negative or beyond maximumWindowSide.
@@ -84,6 +95,12 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     float holdPosition = 0.0f;
     int32_t envelopeStage = Idle;
     int32_t detectCounter = 0;
+    // Samples detected since the counter was last 0: the run that a hit's
+    // onset is searched in.
+    int32_t detectRun = 0;
+    // Samples left before an envelope that detection has found starts on the
+    // hit's onset in the delayed signal; -1 when none is waiting.
+    int32_t samplesToStart = -1;
     MQRV_Singleton* shared = nullptr;
     MQRVParameter* triggerParameter = nullptr;
     std::atomic<float> triggerValue{0.0f};
@@ -94,15 +111,46 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     std::atomic<int32_t> openLight{0};
 
   private:
+    // The signal of one stretch of a block: the samples written out, and the
+    // undelayed input that detection reads (the same samples without lookahead).
+    struct Stretch
+    {
+        float* left;
+        float* right;
+        const float* inputLeft;
+        const float* inputRight;
+        int numSamples;
+    };
+
+    class LatencyTimer : public juce::Timer
+    {
+      public:
+        explicit LatencyTimer(MardonQrvAudioProcessor& p) : processor(p) {}
+        void timerCallback() override { processor.updateLatency(); }
+
+      private:
+        MardonQrvAudioProcessor& processor;
+    };
+
+    static constexpr int latencyCheckMilliseconds = 50;
+
     void advanceGroup(int group);
     float stepFor(std::atomic<float>& knob) const;
     void startEnvelope(GroupSettings& settings);
     bool isListening(int group) const;
     int detect(const float* left, const float* right, int start, int end, int group);
-    void runIdle(float* left, float* right, int& index, int numSamples, int group);
+    void runStretch(const Stretch& s, int group, int delay);
+    void runDelayed(float* left, float* right, int numSamples, int group, int delay);
+    void runWaiting(const Stretch& s, int& index);
+    void runIdle(const Stretch& s, int& index, int group, int delay);
     void runEnvelope(float* left, float* right, int& index, int numSamples, int group);
     void finishEnvelope(int group);
     void readWindowSize();
+
+    StereoDelayLine delayLine;
+    std::atomic<int32_t> delayLineLength{0};
+    bool delayLineStale = true;
+    LatencyTimer latencyTimer{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)

@@ -9,11 +9,15 @@
 // The processor's state chunk, the one layout that the processor, the hosting
 // library and the tests write and read: a format byte, the device, the group,
 // the group's last device and its mode, one byte each, then the little-endian
-// floats attack, hold, decay and threshold.
+// floats attack, hold, decay and threshold. Settings added later follow, a
+// byte each, only as far as the last one that is not at its default (0), so a
+// chunk of the first settings alone stays the same 21 bytes and a reader of
+// those stops before the rest.
 namespace StateChunk
 {
 constexpr int8_t format = 1;
 constexpr int size = 5 + 4 * 4;
+constexpr int lookaheadOffset = size;
 
 struct Fields
 {
@@ -25,6 +29,7 @@ struct Fields
     float hold = GroupFacts::Defaults::hold;
     float decay = GroupFacts::Defaults::decay;
     float threshold = GroupFacts::Defaults::threshold;
+    int8_t lookahead = 0; // choice; 0 off
 };
 
 inline void write(const Fields& fields, juce::OutputStream& out)
@@ -38,10 +43,13 @@ inline void write(const Fields& fields, juce::OutputStream& out)
     out.writeFloat(fields.hold);
     out.writeFloat(fields.decay);
     out.writeFloat(fields.threshold);
+
+    if (fields.lookahead != 0)
+        out.writeByte(static_cast<char>(fields.lookahead));
 }
 
 // The format byte is not looked at. A field that the stream does not hold
-// whole reads as 0.
+// whole reads as 0, so a later setting missing from the chunk reads as off.
 inline Fields read(juce::InputStream& in)
 {
     Fields fields;
@@ -54,6 +62,7 @@ inline Fields read(juce::InputStream& in)
     fields.hold = in.readFloat();
     fields.decay = in.readFloat();
     fields.threshold = in.readFloat();
+    fields.lookahead = static_cast<int8_t>(in.readByte());
     return fields;
 }
 } // namespace StateChunk

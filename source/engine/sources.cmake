@@ -4,4 +4,5 @@ set(MQRV_ENGINE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MQRVParameter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MardonQrvAudioProcessor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/StereoDelayLine.cpp
 )
