@@ -1,10 +1,16 @@
 #include "ProcessorChunk.h"
 
+#include <cstring>
+
 namespace mqrv::host
 {
 namespace
 {
 const char* const componentTag = "IComponent";
+
+// The VST3 client ends the component state with its private block: eight zero
+// bytes, the block's data, its length as a 64-bit integer, and this mark.
+const char* const privateBlockMark = "JUCEPrivateData";
 
 juce::MemoryBlock componentState(const juce::XmlElement& state)
 {
@@ -39,6 +45,25 @@ bool ProcessorChunk::isVst2(juce::AudioPluginInstance& instance)
     return instance.getPluginDescription().pluginFormatName == "VST";
 }
 
+size_t ProcessorChunk::privateBlockSize(const juce::MemoryBlock& state)
+{
+    const size_t markLength = std::strlen(privateBlockMark);
+    const size_t size = state.getSize();
+    const auto* bytes = static_cast<const char*>(state.getData());
+
+    if (size < markLength + 2 * sizeof(juce::int64) ||
+        std::memcmp(bytes + size - markLength, privateBlockMark, markLength) != 0)
+        return 0;
+
+    juce::int64 dataLength = 0;
+    std::memcpy(&dataLength, bytes + size - markLength - sizeof(juce::int64), sizeof(dataLength));
+    dataLength = static_cast<juce::int64>(
+        juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint64>(dataLength)));
+    const size_t blockSize = markLength + 2 * sizeof(juce::int64) + static_cast<size_t>(dataLength);
+
+    return dataLength >= 0 && blockSize <= size ? blockSize : 0;
+}
+
 juce::MemoryBlock ProcessorChunk::read(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock chunk;
@@ -52,6 +77,7 @@ juce::MemoryBlock ProcessorChunk::read(juce::AudioPluginInstance& instance)
     if (auto xml = hostState(instance))
         chunk = componentState(*xml);
 
+    chunk.setSize(chunk.getSize() - privateBlockSize(chunk));
     return chunk;
 }
 
@@ -72,10 +98,14 @@ bool ProcessorChunk::restore(juce::AudioPluginInstance& instance, const juce::Me
     auto* child = xml->getChildByName(componentTag);
     auto state = componentState(*xml);
 
-    if (child == nullptr || state.getSize() < chunk.getSize())
+    if (child == nullptr)
         return false;
 
-    state.copyFrom(chunk.getData(), 0, chunk.getSize());
+    const size_t privateSize = privateBlockSize(state);
+    juce::MemoryBlock newComponentState(chunk);
+    newComponentState.append(
+        static_cast<const char*>(state.getData()) + state.getSize() - privateSize, privateSize);
+    state = newComponentState;
     child->deleteAllTextElements();
     child->addTextElement(state.toBase64Encoding());
 

@@ -21,11 +21,12 @@ juce::File pluginFile(Format format)
     return juce::File(format == Format::vst3 ? MQRV_VST3_BUNDLE : MQRV_VST2_LIBRARY);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format)
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format, double sampleRate,
+                                                      int blockSize)
 {
     mqrv::host::PluginLoader loader;
     juce::String error;
-    auto instance = loader.load(pluginFile(format), hostSampleRate, hostBlockSize, error);
+    auto instance = loader.load(pluginFile(format), sampleRate, blockSize, error);
 
     if (instance == nullptr)
         ADD_FAILURE() << formatName(format) << " did not load: " << error;

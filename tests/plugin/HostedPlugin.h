@@ -31,7 +31,8 @@ constexpr int hostBlockSize = 256;
 
 // A prepared instance of the built plug-in of that format; null (with a test
 // failure) when the host cannot load it.
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format);
+std::unique_ptr<juce::AudioPluginInstance>
+loadPlugin(Format format, double sampleRate = hostSampleRate, int blockSize = hostBlockSize);
 
 // The processor's own state chunk as the plug-in hands it to the host: for
 // VST3 the component state (the chunk followed by the client's private
