@@ -75,7 +75,8 @@ class RealTimeSafety : public EngineFixture
 {
   protected:
     // Processes the prepared buffer in blocks and returns {allocations, locks}.
-    std::pair<int, int> countWhileProcessing(MardonQrvAudioProcessor& p, int blocks, float level)
+    std::pair<int, int> countWhileProcessing(MardonQrvAudioProcessor& p, int blocks, float level,
+                                             bool bypassed = false)
     {
         juce::AudioBuffer<float> buffer(2, 512);
         juce::MidiBuffer midi;
@@ -88,7 +89,10 @@ class RealTimeSafety : public EngineFixture
                 juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), level, 512);
 
             counting = true;
-            p.processBlock(buffer, midi);
+            if (bypassed)
+                p.processBlockBypassed(buffer, midi);
+            else
+                p.processBlock(buffer, midi);
             counting = false;
         }
 
@@ -110,6 +114,21 @@ TEST_F(RealTimeSafety, ProcessingAllocatesNothingAndTakesNoLock)
     d1.triggerValue = 1.0f;
     EXPECT_EQ(countWhileProcessing(d1, 40, 0.0f), std::make_pair(0, 0));
     EXPECT_EQ(countWhileProcessing(d0, 40, 0.0f), std::make_pair(0, 0));
+}
+
+TEST_F(RealTimeSafety, LookaheadAndItsChangesAllocateNothingAndTakeNoLock)
+{
+    auto& d0 = addProcessor(0);
+    auto& d1 = addProcessor(1);
+    record().lastDevice[0] = 1;
+
+    for (int choice : {3, 1, 0, 2})
+    {
+        record().groups[0].lookahead = choice;
+        EXPECT_EQ(countWhileProcessing(d0, 100, 0.6f), std::make_pair(0, 0));
+        EXPECT_EQ(countWhileProcessing(d1, 100, 0.6f), std::make_pair(0, 0));
+        EXPECT_EQ(countWhileProcessing(d1, 10, 0.6f, true), std::make_pair(0, 0));
+    }
 }
 
 TEST_F(RealTimeSafety, OnlyTheHostNotificationLocks)

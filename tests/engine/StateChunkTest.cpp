@@ -185,6 +185,13 @@ std::vector<uint8_t> withGroup(uint8_t group)
     return chunk;
 }
 
+std::vector<uint8_t> withLookahead(uint8_t choice)
+{
+    auto chunk = freshChunk;
+    chunk.push_back(choice);
+    return chunk;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DamagedChunk,
     ::testing::Values(
@@ -196,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedChunkCase{"hold infinite",
                          withFloat(freshChunk, 9, std::numeric_limits<float>::infinity())},
         DamagedChunkCase{"threshold minus infinity",
-                         withFloat(freshChunk, 17, -std::numeric_limits<float>::infinity())}),
+                         withFloat(freshChunk, 17, -std::numeric_limits<float>::infinity())},
+        DamagedChunkCase{"lookahead four", withLookahead(4)},
+        DamagedChunkCase{"lookahead 255", withLookahead(0xff)}),
     mqrv::test::caseName<DamagedChunkCase>);
 
 TEST_F(StateChunk, LastGroupSlotIsReachableOnlyThroughAChunk)
@@ -216,4 +225,37 @@ TEST_F(StateChunk, FormatByteIsIgnored)
     restore(p, chunk);
     EXPECT_EQ(p.groupNumber.load(), 3);
 }
+struct LookaheadChunkCase
+{
+    const char* description;
+    std::vector<uint8_t> chunk;
+    int lookahead;
+};
+
+class LookaheadChunk : public StateChunk, public ::testing::WithParamInterface<LookaheadChunkCase>
+{
+};
+
+// The lookahead byte follows the 21 bytes only while it is on; shorter chunks
+// restore it Off. The instance saves what it restored.
+TEST_P(LookaheadChunk, RestoresAndSavesTheChoice)
+{
+    const auto& c = GetParam();
+    auto& p = addProcessor();
+    record().groups[0].lookahead = 2;
+    restore(p, c.chunk);
+
+    EXPECT_EQ(record().groups[0].lookahead.load(), c.lookahead);
+    EXPECT_EQ(saved(p),
+              c.lookahead == 0 ? freshChunk : withLookahead(static_cast<uint8_t>(c.lookahead)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, LookaheadChunk,
+                         ::testing::Values(LookaheadChunkCase{"old chunk restores off", freshChunk,
+                                                              0},
+                                           LookaheadChunkCase{"five", withLookahead(1), 1},
+                                           LookaheadChunkCase{"ten", withLookahead(2), 2},
+                                           LookaheadChunkCase{"twenty", withLookahead(3), 3},
+                                           LookaheadChunkCase{"explicit off", withLookahead(0), 0}),
+                         mqrv::test::caseName<LookaheadChunkCase>);
 } // namespace

@@ -26,13 +26,8 @@ TEST_P(HostState, FreshInstanceSavesTheDefaultChunk)
 
     const auto chunk = processorChunk(*instance, GetParam());
 
-    ASSERT_GE(chunk.getSize(), 21u);
+    EXPECT_EQ(chunk.getSize(), 21u);
     EXPECT_EQ(firstBytes(chunk, 21), freshChunk);
-
-    if (GetParam() == Format::vst2)
-    {
-        EXPECT_EQ(chunk.getSize(), 21u);
-    }
 }
 
 TEST_P(HostState, SaveAndRestoreThroughTheHostRoundTripsBitForBit)
@@ -74,6 +69,35 @@ TEST_P(HostState, InstancesShareGroupSettingsUntilTheLastIsRemoved)
     auto later = loadPlugin(GetParam());
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(firstBytes(processorChunk(*later, GetParam()), 21), freshChunk);
+}
+
+// A chunk grows by the lookahead byte only while the lookahead is on; an old
+// 21-byte chunk restores it Off, and a chunk with a lookahead byte off the
+// list is ignored whole.
+TEST_P(HostState, LookaheadByteFollowsTheChunkOnlyWhileOn)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+    const auto hex = [](const juce::MemoryBlock& block)
+    { return hexBytes(block.getData(), block.getSize()); };
+
+    ChunkFields on{3, 2, 4, 1, 0.25f, 0.5f, 0.75f, 0.6f};
+    on.lookahead = 2;
+    setProcessorChunk(*instance, GetParam(), makeChunk(on));
+    EXPECT_EQ(processorChunk(*instance, GetParam()).getSize(), 22u);
+    EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(on)));
+
+    auto damaged = makeChunk(on);
+    static_cast<char*>(damaged.getData())[21] = 4;
+    damaged[1] = 5;
+    setProcessorChunk(*instance, GetParam(), damaged);
+    EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(on)));
+
+    auto old = on;
+    old.lookahead = 0;
+    setProcessorChunk(*instance, GetParam(), makeChunk(old));
+    EXPECT_EQ(processorChunk(*instance, GetParam()).getSize(), 21u);
+    EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(old)));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, HostState, testing::Values(Format::vst3, Format::vst2),
