@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the state restore of a processor, then processes a
 // block and checks that a save and restore round-trips.
 
+#include "GroupChoices.h"
 #include "MardonQrvAudioProcessor.h"
 #include "TestEnvironment.h"
 
@@ -28,20 +29,24 @@ std::vector<float> snapshot(MardonQrvAudioProcessor& p)
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
     {
         const auto& s = p.shared->groups[g];
-        values.insert(values.end(), {s.threshold.load(), s.attack.load(), s.hold.load(),
-                                     s.decay.load(), static_cast<float>(s.mode.load()),
-                                     static_cast<float>(p.shared->lastDevice[g].load())});
+        values.insert(values.end(),
+                      {s.threshold.load(), s.attack.load(), s.hold.load(), s.decay.load(),
+                       static_cast<float>(s.mode.load()), static_cast<float>(s.lookahead.load()),
+                       static_cast<float>(p.shared->lastDevice[g].load())});
     }
 
     return values;
 }
 
-// The restore accepts a chunk whose group byte names a slot and whose knobs are numbers.
+// The restore accepts a chunk whose group byte names a slot, whose knobs are
+// numbers and whose lookahead byte, when there is one, is a choice.
 bool isAcceptable(const uint8_t* data, size_t size)
 {
     const int group = size > 2 ? static_cast<int8_t>(data[2]) : 0;
+    const size_t lookaheadOffset = MardonQrvAudioProcessor::lookaheadChunkOffset;
 
-    if (!MQRV_Singleton::isValidGroup(group))
+    if (!MQRV_Singleton::isValidGroup(group) ||
+        (size > lookaheadOffset && !GroupChoices::isValidLookahead(data[lookaheadOffset])))
         return false;
 
     for (size_t offset = 5; offset + 4 <= size && offset < 21; offset += 4)
@@ -100,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(std::isfinite(buffer.getSample(ch, i)));
 
     const auto first = saved(p);
-    check(first.getSize() == MardonQrvAudioProcessor::stateChunkSize);
+    const bool lookaheadOn = p.shared->groups[p.groupNumber.load()].lookahead.load() != 0;
+    check(first.getSize() == MardonQrvAudioProcessor::stateChunkSize + (lookaheadOn ? 1u : 0u));
     p.setStateInformation(first.getData(), static_cast<int>(first.getSize()));
     check(saved(p) == first);
     return 0;
