@@ -181,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "--block-size takes a whole number of samples from 1 to 16384, not '0'"},
         BadCase{"Group letter out of range", options({"--group", "H"}),
                 "--group takes a group letter from A to G, not 'H'"},
+        BadCase{"Lookahead not on the list", options({"--lookahead", "15"}),
+                "--lookahead takes off, 5, 10 or 20 (milliseconds), not '15'"},
+        BadCase{"Lookahead with its unit", options({"--lookahead", "10ms"}),
+                "--lookahead takes off, 5, 10 or 20 (milliseconds), not '10ms'"},
         BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"}),
     caseName<BadCase>);
 } // namespace

@@ -14,8 +14,9 @@ constexpr int numBursts = 7;
 constexpr juce::int64 spacing = 12000;
 
 // The open device's detection adds 10 per loud sample from 0 and opens at
-// 2000: the gate opens on the 200th sample of a burst.
-constexpr juce::int64 openingDelay = 199;
+// 2000: the gate opens on the 200th sample of a burst. With lookahead it opens
+// on the burst's first sample once the latency is taken out of the files.
+constexpr juce::int64 detectionDelay = 199;
 
 // Samples of gain 1 for a hold knob v at 44100 Hz: the opening sample and
 // 4 v^2 seconds of hold; attack and decay of 0.001 take one sample each at
@@ -44,6 +45,7 @@ struct ModeCase
     int devices;
     std::string order; // "random": any device per hit, as the summary says
     juce::int64 soundingLength;
+    juce::int64 openingDelay = detectionDelay;
 };
 
 class RenderModes : public testing::TestWithParam<ModeCase>
@@ -91,13 +93,14 @@ TEST_P(RenderModes, EachDeviceSoundsExactlyForItsHits)
         for (size_t hit = 0; hit < owners.size(); ++hit)
             if (owners[hit] == device)
             {
-                const auto start = signal.starts[hit] + openingDelay;
+                const auto start = signal.starts[hit] + param.openingDelay;
                 expected.push_back({start, start + param.soundingLength});
             }
 
         EXPECT_EQ(run.hitsOf(device), static_cast<int>(expected.size())) << run.output;
 
         const auto sound = readSound(out.getChildFile("device-" + juce::String(device) + ".wav"));
+        EXPECT_EQ(sound.samples.getNumSamples(), signal.length) << "device " << device;
         const auto runs = soundingRuns(sound.samples);
         ASSERT_EQ(runs.size(), expected.size()) << "device " << device << "\n" << run.output;
 
@@ -141,7 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
                  defaultHold},
         ModeCase{
             "Threshold level above the bursts", {"--threshold", "0.95"}, 3, "none", defaultHold},
-        ModeCase{"Threshold 1 turns detection off", {"--threshold=1"}, 2, "none", defaultHold}),
+        ModeCase{"Threshold 1 turns detection off", {"--threshold=1"}, 2, "none", defaultHold},
+        ModeCase{"Lookahead 10 ms", {"--lookahead", "10"}, 3, "1 2 3 1 2 3 1", defaultHold, 0},
+        ModeCase{"Lookahead 5 ms in blocks of 100",
+                 {"--lookahead", "5", "--block-size", "100"},
+                 4,
+                 "1 2 3 4 1 2 3",
+                 defaultHold,
+                 0},
+        ModeCase{"VST2 lookahead 20 ms",
+                 {"--vst2", "--lookahead=20"},
+                 2,
+                 "1 2 1 2 1 2 1",
+                 defaultHold,
+                 0},
+        ModeCase{"Lookahead off", {"--lookahead", "OFF"}, 3, "1 2 3 1 2 3 1", defaultHold}),
     caseName<ModeCase>);
 } // namespace
 } // namespace mqrv::test

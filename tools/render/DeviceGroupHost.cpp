@@ -1,10 +1,25 @@
 #include "DeviceGroupHost.h"
 
+#include "GroupChoices.h"
+
 #include <PluginLoader.h>
 #include <ProcessorChunk.h>
 
+#include <algorithm>
+
+namespace juce
+{
+// The framework's own step of its message loop on Linux.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace mqrv::render
 {
+namespace
+{
+constexpr juce::uint32 latencyWaitMilliseconds = 3000;
+} // namespace
+
 std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& pluginFile,
                                                          const RenderOptions& options,
                                                          double sampleRate, juce::String& error)
@@ -38,6 +53,7 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         fields.hold = options.hold;
         fields.decay = options.decay;
         fields.threshold = options.threshold;
+        fields.lookahead = static_cast<int8_t>(options.lookahead);
 
         if (!mqrv::host::ProcessorChunk::restore(*instance, mqrv::host::makeChunk(fields)))
         {
@@ -55,7 +71,39 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         host->devices.push_back(std::move(instance));
     }
 
+    host->awaitLatencies(
+        GroupChoices::lookaheadSamples(options.lookahead, static_cast<int>(sampleRate)));
     return host;
+}
+
+void DeviceGroupHost::awaitLatencies(int expected)
+{
+    const auto reported = [this, expected]
+    {
+        return std::all_of(devices.begin(), devices.end(),
+                           [expected](const auto& device)
+                           { return device->getLatencySamples() == expected; });
+    };
+    const auto deadline = juce::Time::getMillisecondCounter() + latencyWaitMilliseconds;
+
+    while (!reported() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue(true))
+        {
+        }
+
+        juce::Thread::sleep(1);
+    }
+
+    latencies.clear();
+
+    for (const auto& device : devices)
+        latencies.push_back(std::max(0, device->getLatencySamples()));
+}
+
+int DeviceGroupHost::getLargestLatency() const
+{
+    return latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
 }
 
 DeviceGroupHost::~DeviceGroupHost()

@@ -23,6 +23,10 @@ class DeviceGroupHost
 
     ~DeviceGroupHost();
 
+    // The latency that device reported to this host, in samples.
+    int getLatency(int device) const { return latencies[static_cast<size_t>(device)]; }
+    int getLargestLatency() const;
+
     // Sends one block of input to every device, device 0 first; outputs[d]
     // receives device d's output, resized to the block's length.
     void process(const juce::AudioBuffer<float>& input, int count,
@@ -31,7 +35,13 @@ class DeviceGroupHost
   private:
     DeviceGroupHost() = default;
 
+    // The devices report their latency from their own message threads; runs
+    // this thread's message loop until each reports the expected one, for at
+    // most a few seconds, and keeps what they report.
+    void awaitLatencies(int expected);
+
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> devices;
+    std::vector<int> latencies;
     juce::MidiBuffer midi;
 };
 } // namespace mqrv::render

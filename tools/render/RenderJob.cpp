@@ -36,8 +36,35 @@ struct Measured
     WaveformOverview inputWave;
     std::vector<WaveformOverview> deviceWaves;
     HitTracker hits;
+    int latency = 0; // the largest a device reported, taken out of the files
     double renderSeconds = 0.0;
 };
+
+// One device's output for the block from position on, in output time: the
+// part that lines up with the input once the device's latency is taken out.
+// False with the reason in error when the write fails.
+bool writeAligned(int device, int latency, juce::AudioBuffer<float>& output, int count,
+                  juce::int64 position, juce::int64 length, OutputFolder& outputs,
+                  Measured& measured, juce::String& error)
+{
+    const auto from = juce::jmax<juce::int64>(position, latency);
+    const auto to = juce::jmin<juce::int64>(position + count, length + latency);
+
+    if (from >= to)
+        return true;
+
+    const int aligned = static_cast<int>(to - from);
+    const juce::AudioBuffer<float> part(output.getArrayOfWritePointers(), output.getNumChannels(),
+                                        static_cast<int>(from - position), aligned);
+    measured.deviceWaves[static_cast<size_t>(device)].add(part, aligned, from - latency);
+    measured.hits.add(device, part, aligned, from - latency);
+
+    if (outputs.write(device, part, aligned))
+        return true;
+
+    error = "cannot write " + outputs.deviceFile(device).getFullPathName();
+    return false;
+}
 
 // Sends the whole input through the group block by block and writes each
 // device's output; false with the reason in error when a write fails.
@@ -51,28 +78,37 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
     juce::AudioBuffer<float> block(2, options.blockSize);
     std::vector<juce::AudioBuffer<float>> deviceOutputs;
 
-    for (juce::int64 position = 0; position < length; position += options.blockSize)
+    // Each device's output runs its latency behind the input: the input is
+    // followed by that much silence, and each file starts that far in, so
+    // every file lines up with the input sample for sample.
+    measured.latency = group.getLargestLatency();
+    const juce::int64 total = length + measured.latency;
+
+    for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
         const int count =
-            static_cast<int>(juce::jmin<juce::int64>(options.blockSize, length - position));
-        input.read(block, position, count);
-        measured.inputWave.add(block, count, position);
+            static_cast<int>(juce::jmin<juce::int64>(options.blockSize, total - position));
+        const int inputCount =
+            static_cast<int>(juce::jlimit<juce::int64>(0, count, length - position));
+
+        if (inputCount > 0)
+        {
+            input.read(block, position, inputCount);
+            measured.inputWave.add(block, inputCount, position);
+        }
+
+        for (int channel = 0; channel < 2; ++channel)
+            block.clear(channel, inputCount, options.blockSize - inputCount);
+
         group.process(block, count, deviceOutputs);
 
         for (int device = 0; device < options.devices; ++device)
-        {
-            const auto& output = deviceOutputs[static_cast<size_t>(device)];
-            measured.deviceWaves[static_cast<size_t>(device)].add(output, count, position);
-            measured.hits.add(device, output, count, position);
-
-            if (!outputs.write(device, output, count))
-            {
-                error = "cannot write " + outputs.deviceFile(device).getFullPathName();
+            if (!writeAligned(device, group.getLatency(device),
+                              deviceOutputs[static_cast<size_t>(device)], count, position, length,
+                              outputs, measured, error))
                 return false;
-            }
-        }
 
-        progress.update(position + count);
+        progress.update(juce::jmin(position + count, length));
     }
 
     progress.finish();
@@ -91,6 +127,8 @@ RenderSummary makeSummary(const RenderOptions& options, const InputMaterial& inp
     report.devices = options.devices;
     report.group = groupName(options.group);
     report.mode = modeName(options.mode);
+    report.lookahead = lookaheadName(options.lookahead);
+    report.latency = measured.latency;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
     report.renderSeconds = measured.renderSeconds;
@@ -113,8 +151,9 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
     picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
                       report.group + ", " + report.mode + ", threshold " +
                       juce::String(options.threshold, 2) + ", hold " +
-                      juce::String(options.hold, 2) + ", " + juce::String(report.seconds, 2) +
-                      " s at " + juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
+                      juce::String(options.hold, 2) + ", lookahead " + report.lookahead + ", " +
+                      juce::String(report.seconds, 2) + " s at " +
+                      juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
     picture.threshold = options.threshold;
     picture.sampleRate = report.sampleRate;
     picture.length = input.getLength();

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "GroupChoices.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -51,6 +53,23 @@ bool parseMode(const juce::String& text, GroupFacts::Mode& result)
             result = static_cast<GroupFacts::Mode>(mode);
             return true;
         }
+
+    return false;
+}
+
+// "off" or a choice's milliseconds.
+bool parseLookahead(const juce::String& text, int& result)
+{
+    for (int choice = 0; choice < GroupChoices::lookaheadCount; ++choice)
+    {
+        const int milliseconds = GroupChoices::lookaheadMilliseconds[choice];
+
+        if (milliseconds == 0 ? text.equalsIgnoreCase("off") : text == juce::String(milliseconds))
+        {
+            result = choice;
+            return true;
+        }
+    }
 
     return false;
 }
@@ -122,6 +141,9 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
         {"--attack", "a knob value from 0 to 1", knob(&RenderOptions::attack)},
         {"--hold", "a knob value from 0 to 1", knob(&RenderOptions::hold)},
         {"--decay", "a knob value from 0 to 1", knob(&RenderOptions::decay)},
+        {"--lookahead", "off, 5, 10 or 20 (milliseconds)",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseLookahead(text, options.lookahead); }},
         {"--block-size", "a whole number of samples from 1 to 16384",
          [](const juce::String& text, RenderOptions& options)
          {
@@ -138,6 +160,14 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
 juce::String modeName(GroupFacts::Mode mode)
 {
     return mode >= 0 && mode < GroupFacts::numModes ? GroupFacts::modeNames[mode] : "?";
+}
+
+juce::String lookaheadName(int choice)
+{
+    if (!GroupChoices::isValidLookahead(choice) || choice == 0)
+        return "off";
+
+    return juce::String(GroupChoices::lookaheadMilliseconds[choice]) + " ms";
 }
 
 juce::String groupName(int group)
@@ -232,7 +262,10 @@ juce::String OptionParser::usage()
            juce::String(defaults.attack) + ")\n" +
            "  --hold V           knob value 0 to 1 (default " + juce::String(defaults.hold) +
            ")\n" + "  --decay V          knob value 0 to 1 (default " +
-           juce::String(defaults.decay) + ")\n" + "  --block-size N     samples per block, " +
+           juce::String(defaults.decay) + ")\n" +
+           "  --lookahead MS     off, 5, 10 or 20: the gate opens on each hit's onset; the\n"
+           "                     devices' latency is taken out of the files (default " +
+           lookaheadName(defaults.lookahead) + ")\n" + "  --block-size N     samples per block, " +
            juce::String(RenderOptions::minBlockSize) + " to " +
            juce::String(RenderOptions::maxBlockSize) + " (default " +
            juce::String(defaults.blockSize) + ")\n" +

@@ -29,6 +29,7 @@ struct RenderOptions
     float attack = GroupFacts::Defaults::attack;
     float hold = GroupFacts::Defaults::hold;
     float decay = GroupFacts::Defaults::decay;
+    int lookahead = 0; // choice: 0 off, 1 5 ms, 2 10 ms, 3 20 ms
     int blockSize = 512;
     juce::File input; // empty: the built-in material
     juce::File outputFolder;
@@ -41,6 +42,9 @@ juce::String modeName(GroupFacts::Mode mode);
 
 // The group's letter as the panel shows it ("A" to "G").
 juce::String groupName(int group);
+
+// A lookahead choice as the summary shows it ("off", "5 ms", ...).
+juce::String lookaheadName(int choice);
 
 // Turns the command line into options; a bad option leaves a message that
 // names it and its accepted values.

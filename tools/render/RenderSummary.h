@@ -19,6 +19,8 @@ struct RenderSummary
     int devices = 0;
     juce::String group;
     juce::String mode;
+    juce::String lookahead;
+    int latency = 0; // samples, taken out of the device files
     std::vector<HitTracker::Hit> hits;
     std::vector<int> hitsPerDevice;
     std::vector<juce::File> deviceFiles;
