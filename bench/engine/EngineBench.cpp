@@ -132,31 +132,46 @@ void fill(juce::AudioBuffer<float>& buffer, float level)
 
 int main()
 {
+    const auto fillQuiet = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fill(b, 0.01f); };
+    const auto fillLoud = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.5f);
+        p.detectCounter = INT_MIN / 2; // counts every sample, never reaches the start
+    };
+    const auto runEnvelope = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.5f);
+        for (auto* knob :
+             {&p.shared->groups[0].attack, &p.shared->groups[0].hold, &p.shared->groups[0].decay})
+            knob->store(1.0f);
+        if (p.envelopeStage == MardonQrvAudioProcessor::Idle)
+            p.triggerValue = 1.0f;
+    };
+    const auto closeDevice = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.5f);
+        p.deviceNumber = 1;
+    };
+    // The same with a lookahead of 10 ms.
+    const auto withLookahead = [](auto prepare)
+    {
+        return [prepare](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+        {
+            p.shared->groups[0].lookahead = 2;
+            prepare(p, b);
+        };
+    };
+
     const std::vector<Case> cases{
-        {"open device idle, quiet input",
-         [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b) { fill(b, 0.01f); }},
-        {"open device idle, loud input",
-         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
-         {
-             fill(b, 0.5f);
-             p.detectCounter = INT_MIN / 2; // counts every sample, never reaches the start
-         }},
-        {"envelope running",
-         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
-         {
-             fill(b, 0.5f);
-             for (auto* knob : {&p.shared->groups[0].attack, &p.shared->groups[0].hold,
-                                &p.shared->groups[0].decay})
-                 knob->store(1.0f);
-             if (p.envelopeStage == MardonQrvAudioProcessor::Idle)
-                 p.triggerValue = 1.0f;
-         }},
-        {"device that is not open",
-         [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
-         {
-             fill(b, 0.5f);
-             p.deviceNumber = 1;
-         }},
+        {"open device idle, quiet input", fillQuiet},
+        {"open device idle, loud input", fillLoud},
+        {"envelope running", runEnvelope},
+        {"device that is not open", closeDevice},
+        {"lookahead: open idle, quiet input", withLookahead(fillQuiet)},
+        {"lookahead: open idle, loud input", withLookahead(fillLoud)},
+        {"lookahead: envelope running", withLookahead(runEnvelope)},
+        {"lookahead: device that is not open", withLookahead(closeDevice)},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");

@@ -19,13 +19,14 @@ namespace
 using Clock = std::chrono::steady_clock;
 using mqrv::render::PluginFormat;
 
-double realTimeFactor(PluginFormat format, int devices, int blockSize,
+double realTimeFactor(PluginFormat format, int devices, int blockSize, int lookahead,
                       const juce::AudioBuffer<float>& material)
 {
     mqrv::render::RenderOptions options;
     options.format = format;
     options.devices = devices;
     options.blockSize = blockSize;
+    options.lookahead = lookahead;
     const juce::File plugin(format == PluginFormat::vst3 ? MQRV_VST3_BUNDLE : MQRV_VST2_LIBRARY);
 
     juce::String error;
@@ -77,14 +78,17 @@ int main()
 
     std::printf("Group rendering of %.1f s of built-in material, times real time (median of 11)\n",
                 material.getNumSamples() / mqrv::render::BuiltInMaterial::sampleRate);
-    std::printf("%-6s %8s %8s %14s\n", "format", "devices", "block", "x real time");
+    std::printf("%-6s %8s %8s %10s %14s\n", "format", "devices", "block", "lookahead",
+                "x real time");
 
     for (const auto format : {PluginFormat::vst3, PluginFormat::vst2})
         for (const int devices : {3, 12})
             for (const int blockSize : {64, 512, 4096})
-                std::printf("%-6s %8d %8d %14.0f\n", format == PluginFormat::vst3 ? "VST3" : "VST2",
-                            devices, blockSize,
-                            realTimeFactor(format, devices, blockSize, material));
+                for (const int lookahead : {0, 2})
+                    std::printf("%-6s %8d %8d %10s %14.0f\n",
+                                format == PluginFormat::vst3 ? "VST3" : "VST2", devices, blockSize,
+                                mqrv::render::lookaheadName(lookahead).toRawUTF8(),
+                                realTimeFactor(format, devices, blockSize, lookahead, material));
 
     return 0;
 }
