@@ -43,7 +43,7 @@ std::vector<float> snapshot(MardonQrvAudioProcessor& p)
 bool isAcceptable(const uint8_t* data, size_t size)
 {
     const int group = size > 2 ? static_cast<int8_t>(data[2]) : 0;
-    const size_t lookaheadOffset = MardonQrvAudioProcessor::lookaheadChunkOffset;
+    const size_t lookaheadOffset = StateChunk::lookaheadOffset;
 
     if (!MQRV_Singleton::isValidGroup(group) ||
         (size > lookaheadOffset && !GroupChoices::isValidLookahead(data[lookaheadOffset])))

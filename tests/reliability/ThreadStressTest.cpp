@@ -2,6 +2,7 @@
 // threads play the control panel and the host's state calls, and instances
 // come and go.
 
+#include "GroupChoices.h"
 #include "MardonQrvAudioProcessor.h"
 #include "StateChunk.h"
 
@@ -118,7 +119,7 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
         auto p = instances.get(random() % instances.size());
         const int group = p->groupNumber.load();
         auto& s = p->shared->groups[group];
-        switch (random() % 8)
+        switch (random() % 9)
         {
             case 0:
                 s.threshold = knob(random, 1001);
@@ -140,6 +141,9 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
                 break;
             case 6:
                 p->deviceNumber = static_cast<int>(random() % 4);
+                break;
+            case 7:
+                s.lookahead = static_cast<int>(random() % GroupChoices::lookaheadCount);
                 break;
             default:
                 p->notifyTriggerEnd = true;
