@@ -294,7 +294,8 @@ void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buf
     for (int index = 0; index < buffer.getNumSamples();)
     {
         const int count = delayLine.stretchFor(delay, buffer.getNumSamples() - index);
-        delayLine.exchange(left + index, right + index, count, delay);
+        delayLine.push(left + index, right + index, count);
+        delayLine.pull(left + index, right + index, count, delay);
         delayLine.advance(count);
         index += count;
     }
@@ -317,13 +318,15 @@ void MardonQrvAudioProcessor::runDelayed(float* left, float* right, int numSampl
         float* l = left + index;
         float* r = right + index;
 
+        delayLine.push(l, r, count);
+
         if (envelopeStage == Idle && samplesToStart < 0 && !isListening(group))
         {
-            delayLine.exchangeScaled(l, r, count, delay, envelopeGain);
+            delayLine.pullScaled(l, r, count, delay, envelopeGain);
         }
         else
         {
-            delayLine.exchange(l, r, count, delay);
+            delayLine.pull(l, r, count, delay);
             runStretch({l, r, delayLine.inputLeft(), delayLine.inputRight(), count}, group, delay);
         }
 

@@ -1,39 +1,13 @@
 #include "StereoDelayLine.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
-
-namespace
-{
-void exchangeChannel(float* __restrict samples, float* __restrict line,
-                     const float* __restrict delayed, int count, float gain) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const float input = samples[i];
-        samples[i] = delayed[i] * gain;
-        line[i] = input;
-    }
-}
-
-void exchangeChannel(float* __restrict samples, float* __restrict line,
-                     const float* __restrict delayed, int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const float input = samples[i];
-        samples[i] = delayed[i];
-        line[i] = input;
-    }
-}
-} // namespace
 
 void StereoDelayLine::prepare(int newMaxDelay)
 {
     maxDelay = std::max(0, newMaxDelay);
-
-    // Twice the delay: a stretch of up to the delay's length never reads
-    // where it writes.
-    const int needed = 2 * maxDelay;
+    const int needed = maxDelay + longestStretch;
 
     if (needed > capacity)
     {
@@ -60,23 +34,29 @@ int StereoDelayLine::readPosition(int delay) const noexcept
 
 int StereoDelayLine::stretchFor(int delay, int wanted) const noexcept
 {
-    return std::min({wanted, delay, capacity - writePosition, capacity - readPosition(delay)});
+    return std::min(
+        {wanted, capacity - delay, capacity - writePosition, capacity - readPosition(delay)});
 }
 
-void StereoDelayLine::exchange(float* left, float* right, int count, int delay) noexcept
+void StereoDelayLine::push(const float* left, const float* right, int count) noexcept
 {
-    const int read = readPosition(delay);
-    exchangeChannel(left, leftStore.data() + writePosition, leftStore.data() + read, count);
-    exchangeChannel(right, rightStore.data() + writePosition, rightStore.data() + read, count);
+    juce::FloatVectorOperations::copy(leftStore.data() + writePosition, left, count);
+    juce::FloatVectorOperations::copy(rightStore.data() + writePosition, right, count);
 }
 
-void StereoDelayLine::exchangeScaled(float* left, float* right, int count, int delay,
-                                     float gain) noexcept
+void StereoDelayLine::pull(float* left, float* right, int count, int delay) const noexcept
 {
     const int read = readPosition(delay);
-    exchangeChannel(left, leftStore.data() + writePosition, leftStore.data() + read, count, gain);
-    exchangeChannel(right, rightStore.data() + writePosition, rightStore.data() + read, count,
-                    gain);
+    juce::FloatVectorOperations::copy(left, leftStore.data() + read, count);
+    juce::FloatVectorOperations::copy(right, rightStore.data() + read, count);
+}
+
+void StereoDelayLine::pullScaled(float* left, float* right, int count, int delay,
+                                 float gain) const noexcept
+{
+    const int read = readPosition(delay);
+    juce::FloatVectorOperations::copyWithMultiply(left, leftStore.data() + read, gain, count);
+    juce::FloatVectorOperations::copyWithMultiply(right, rightStore.data() + read, gain, count);
 }
 
 void StereoDelayLine::advance(int count) noexcept

@@ -4,9 +4,9 @@
 
 // Delays a stereo signal by up to a fixed number of samples. The storage is
 // sized once, off the audio thread; processing only moves a position in it.
-// Each call works on a stretch that neither wraps around the storage nor
-// reads a sample written in the same call, so its loops are plain and
-// vectorise.
+// A stretch of the signal goes in with push and comes out, delayed, with
+// pull; each stretch neither wraps around the storage nor overwrites a sample
+// that its own pull still reads, so every call is one plain loop.
 class StereoDelayLine
 {
   public:
@@ -18,16 +18,16 @@ class StereoDelayLine
 
     void clear() noexcept;
 
-    // How many of the next wanted samples one call can take at this delay.
+    // How many of the next wanted samples one stretch can take at this delay.
     int stretchFor(int delay, int wanted) const noexcept;
 
-    // Swaps a stretch of the signal with the line: the samples come out
-    // delayed, and the undelayed input stays readable through inputLeft and
+    // Puts a stretch of input in; it stays readable through inputLeft and
     // inputRight until advance.
-    void exchange(float* left, float* right, int count, int delay) noexcept;
+    void push(const float* left, const float* right, int count) noexcept;
 
-    // Like exchange, and scales what comes out.
-    void exchangeScaled(float* left, float* right, int count, int delay, float gain) noexcept;
+    // The stretch's samples, delayed, into the signal: as they are, or scaled.
+    void pull(float* left, float* right, int count, int delay) const noexcept;
+    void pullScaled(float* left, float* right, int count, int delay, float gain) const noexcept;
 
     const float* inputLeft() const noexcept { return leftStore.data() + writePosition; }
     const float* inputRight() const noexcept { return rightStore.data() + writePosition; }
@@ -35,6 +35,9 @@ class StereoDelayLine
     void advance(int count) noexcept;
 
   private:
+    // The longest stretch beyond the delay that the storage leaves room for.
+    static constexpr int longestStretch = 4096;
+
     int readPosition(int delay) const noexcept;
 
     std::vector<float> leftStore;
