@@ -6,11 +6,16 @@ PluginLoader::PluginLoader()
 {
     formats.addFormat(new juce::VST3PluginFormat());
     formats.addFormat(new juce::VSTPluginFormat());
+#if JUCE_PLUGINHOST_LV2
+    formats.addFormat(new juce::LV2PluginFormat());
+#endif
 }
 
 juce::AudioPluginFormat* PluginLoader::formatFor(const juce::File& file) const
 {
-    const juce::String wanted = file.hasFileExtension("vst3") ? "VST3" : "VST";
+    const juce::String wanted = file.hasFileExtension("vst3")  ? "VST3"
+                                : file.hasFileExtension("lv2") ? "LV2"
+                                                               : "VST";
 
     for (auto* format : formats.getFormats())
         if (format->getName() == wanted)
@@ -23,8 +28,26 @@ juce::OwnedArray<juce::PluginDescription> PluginLoader::describe(const juce::Fil
 {
     juce::OwnedArray<juce::PluginDescription> found;
 
-    if (auto* format = formatFor(file))
+    auto* format = formatFor(file);
+
+    if (format == nullptr)
+        return found;
+
+    if (format->getName() != "LV2")
+    {
         format->findAllTypesForFile(found, file.getFullPathName());
+        return found;
+    }
+
+    // LV2 plug-ins are known by URI: the bundle's folder is searched, and of
+    // the plug-ins known to the format those that the bundle's manifest names
+    // are kept.
+    const auto manifest = file.getChildFile("manifest.ttl").loadFileAsString();
+
+    for (const auto& uri : format->searchPathsForPlugins(
+             juce::FileSearchPath(file.getParentDirectory().getFullPathName()), false, false))
+        if (manifest.contains("<" + uri + ">"))
+            format->findAllTypesForFile(found, uri);
 
     return found;
 }

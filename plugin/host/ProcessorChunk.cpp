@@ -22,6 +22,35 @@ juce::MemoryBlock componentState(const juce::XmlElement& state)
     return data;
 }
 
+// The LV2 client keeps the processor's state in one string property of the
+// host's saved state, in the framework's base-64 text.
+const char* const lv2StateProperty = ":StateString>";
+
+struct QuotedRange
+{
+    int start = -1;
+    int end = -1;
+};
+
+QuotedRange lv2StateText(const juce::String& saved)
+{
+    const auto property = saved.indexOf(lv2StateProperty);
+
+    if (property < 0)
+        return {};
+
+    const auto start = saved.indexOfChar(property, '"') + 1;
+    const auto end = start > 0 ? saved.indexOfChar(start, '"') : -1;
+    return end > start ? QuotedRange{start, end} : QuotedRange{};
+}
+
+juce::String savedText(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock saved;
+    instance.getStateInformation(saved);
+    return saved.toString();
+}
+
 std::unique_ptr<juce::XmlElement> hostState(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock saved;
@@ -64,6 +93,11 @@ size_t ProcessorChunk::privateBlockSize(const juce::MemoryBlock& state)
     return dataLength >= 0 && blockSize <= size ? blockSize : 0;
 }
 
+bool ProcessorChunk::isLv2(juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "LV2";
+}
+
 juce::MemoryBlock ProcessorChunk::read(juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock chunk;
@@ -71,6 +105,17 @@ juce::MemoryBlock ProcessorChunk::read(juce::AudioPluginInstance& instance)
     if (isVst2(instance))
     {
         juce::VSTPluginFormat::getChunkData(&instance, chunk, false);
+        return chunk;
+    }
+
+    if (isLv2(instance))
+    {
+        const auto saved = savedText(instance);
+        const auto range = lv2StateText(saved);
+
+        if (range.start >= 0)
+            chunk.fromBase64Encoding(saved.substring(range.start, range.end));
+
         return chunk;
     }
 
@@ -86,6 +131,21 @@ bool ProcessorChunk::restore(juce::AudioPluginInstance& instance, const juce::Me
     if (isVst2(instance))
         return juce::VSTPluginFormat::setChunkData(&instance, chunk.getData(),
                                                    static_cast<int>(chunk.getSize()), false);
+
+    if (isLv2(instance))
+    {
+        const auto saved = savedText(instance);
+        const auto range = lv2StateText(saved);
+
+        if (range.start < 0)
+            return false;
+
+        const auto changed =
+            saved.substring(0, range.start) + chunk.toBase64Encoding() + saved.substring(range.end);
+        instance.setStateInformation(changed.toRawUTF8(),
+                                     static_cast<int>(changed.getNumBytesAsUTF8()));
+        return true;
+    }
 
     // The component state keeps the client's private block behind the chunk:
     // the new chunk replaces only the processor's part of a state the plug-in

@@ -16,7 +16,8 @@ juce::MemoryBlock makeChunk(const ChunkFields& fields);
 // Moves a hosted instance's processor chunk in and out through the host's
 // normal save and restore path: for VST3 the component state (the chunk
 // followed by the client's private block, which stays as the plug-in saved
-// it), for VST2 the effect's chunk.
+// it), for VST2 the effect's chunk, for LV2 the client's state property in
+// the host's saved state.
 class ProcessorChunk
 {
   public:
@@ -30,6 +31,7 @@ class ProcessorChunk
 
   private:
     static bool isVst2(juce::AudioPluginInstance& instance);
+    static bool isLv2(juce::AudioPluginInstance& instance);
 
     // The length of the VST3 client's private block at the end of a
     // component state, 0 when there is none.

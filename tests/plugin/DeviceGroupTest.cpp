@@ -89,7 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GroupCase{"TwoVst3", Format::vst3, Format::vst3, "ABAB"},
                     GroupCase{"TwoVst2", Format::vst2, Format::vst2, "ABAB"},
                     GroupCase{"Vst3ThenVst2", Format::vst3, Format::vst2, "A---"},
-                    GroupCase{"Vst2ThenVst3", Format::vst2, Format::vst3, "A---"}),
+                    GroupCase{"Vst2ThenVst3", Format::vst2, Format::vst3, "A---"}
+#ifdef MQRV_LV2_BUNDLE
+                    ,
+                    GroupCase{"TwoLv2", Format::lv2, Format::lv2, "ABAB"},
+                    GroupCase{"Lv2ThenVst3", Format::lv2, Format::vst3, "A---"},
+                    GroupCase{"Vst2ThenLv2", Format::vst2, Format::lv2, "A---"}
+#endif
+                    ),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 } // namespace
 } // namespace mqrv::test

@@ -11,14 +11,45 @@
 namespace mqrv::test
 {
 
+std::vector<Format> builtFormats()
+{
+#ifdef MQRV_LV2_BUNDLE
+    return {Format::vst3, Format::vst2, Format::lv2};
+#else
+    return {Format::vst3, Format::vst2};
+#endif
+}
+
 const char* formatName(Format format)
 {
-    return format == Format::vst3 ? "VST3" : "VST2";
+    switch (format)
+    {
+        case Format::vst3:
+            return "VST3";
+        case Format::vst2:
+            return "VST2";
+        case Format::lv2:
+            return "LV2";
+    }
+    return "?";
 }
 
 juce::File pluginFile(Format format)
 {
-    return juce::File(format == Format::vst3 ? MQRV_VST3_BUNDLE : MQRV_VST2_LIBRARY);
+    switch (format)
+    {
+        case Format::vst3:
+            return juce::File(MQRV_VST3_BUNDLE);
+        case Format::vst2:
+            return juce::File(MQRV_VST2_LIBRARY);
+        case Format::lv2:
+#ifdef MQRV_LV2_BUNDLE
+            return juce::File(MQRV_LV2_BUNDLE);
+#else
+            break;
+#endif
+    }
+    return {};
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format, double sampleRate,
@@ -44,6 +75,15 @@ void setProcessorChunk(juce::AudioPluginInstance& instance, Format format,
 {
     EXPECT_TRUE(mqrv::host::ProcessorChunk::restore(instance, chunk))
         << formatName(format) << " state has no room for the chunk";
+}
+
+juce::AudioProcessorParameter* triggerParameter(juce::AudioPluginInstance& instance)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName(64) == "Trigger")
+            return parameter;
+
+    return nullptr;
 }
 
 std::string hexBytes(const void* data, size_t size)

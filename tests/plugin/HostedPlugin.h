@@ -5,21 +5,34 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace mqrv::test
 {
 enum class Format
 {
     vst3,
-    vst2
+    vst2,
+    lv2
 };
+
+// Every format built for this platform: LV2 where its bundle is built.
+std::vector<Format> builtFormats();
 
 const char* formatName(Format format);
 juce::File pluginFile(Format format);
+
+// The test-name suffix of a case of one format.
+inline std::string formatCaseName(const testing::TestParamInfo<Format>& info)
+{
+    return formatName(info.param);
+}
 
 inline void PrintTo(Format format, std::ostream* out)
 {
@@ -42,6 +55,10 @@ juce::MemoryBlock processorChunk(juce::AudioPluginInstance& instance, Format for
 // Restores a processor chunk through the host's normal restore path.
 void setProcessorChunk(juce::AudioPluginInstance& instance, Format format,
                        const juce::MemoryBlock& chunk);
+
+// The hosted "Trigger" parameter; the LV2 host puts a "Bypass" of its own
+// ahead of it.
+juce::AudioProcessorParameter* triggerParameter(juce::AudioPluginInstance& instance);
 
 using mqrv::host::ChunkFields;
 using mqrv::host::makeChunk;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace mqrv::test
@@ -21,6 +22,15 @@ int vst3HostIdentifier(const std::array<uint32_t, 4>& words)
 
     return static_cast<int>(value);
 }
+
+#ifdef MQRV_LV2_BUNDLE
+// A JUCE host files an LV2 plug-in under a hash of its URI.
+int lv2HostIdentifier(const char* uri)
+{
+    return juce::DefaultHashFunctions::generateHash(juce::String(uri),
+                                                    std::numeric_limits<int>::max());
+}
+#endif
 
 struct IdentityCase
 {
@@ -54,6 +64,11 @@ TEST_P(PluginIdentity, HostSeesNameMakerVersionAndIdentifier)
     EXPECT_FALSE(description.isInstrument);
     EXPECT_EQ(description.numInputChannels, 2);
     EXPECT_EQ(description.numOutputChannels, 2);
+
+    if (expected.format == Format::lv2)
+    {
+        EXPECT_EQ(description.fileOrIdentifier, MQRV_LV2_URI);
+    }
 }
 
 TEST_P(PluginIdentity, InstanceReportsItsParametersAndNoMidi)
@@ -83,9 +98,12 @@ TEST_P(PluginIdentity, InstanceReportsItsParametersAndNoMidi)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothFormats, PluginIdentity,
+    EveryFormat, PluginIdentity,
     // A JUCE host shows the VST2 version number 0x10000 as "1.0.0.0"; the VST3
-    // client publishes no program list for a single program.
+    // client publishes no program list for a single program. The LV2 host
+    // reads no version, files the plug-in under the generic LV2 class and
+    // makes the plug-in's "enabled" port a "Bypass" parameter ahead of the
+    // plug-in's own.
     testing::Values(
         IdentityCase{Format::vst3,
                      "VST3",
@@ -94,7 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
                      vst3HostIdentifier({0xABCDEF01, 0x9182FAEB, 0x4D444E00, 0x4D515256}),
                      0,
                      {"Trigger", "Bypass"}},
-        IdentityCase{Format::vst2, "VST", "Effect", "1.0.0.0", 0x4D515256, 1, {"Trigger"}}),
+        IdentityCase{Format::vst2, "VST", "Effect", "1.0.0.0", 0x4D515256, 1, {"Trigger"}}
+#ifdef MQRV_LV2_BUNDLE
+        ,
+        IdentityCase{Format::lv2,
+                     "LV2",
+                     "Plugin",
+                     "",
+                     lv2HostIdentifier(MQRV_LV2_URI),
+                     1,
+                     {"Bypass", "Trigger"}}
+#endif
+        ),
     [](const auto& testInfo) { return std::string(formatName(testInfo.param.format)); });
 } // namespace
 } // namespace mqrv::test

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace mqrv::test
 {
@@ -16,17 +19,29 @@ struct LayoutCase
     bool accepted;
 };
 
-// The VST3 host hands the request to the plug-in's set-bus-arrangements. The
+// The VST3 host hands the request to the plug-in's set-bus-arrangements; the
+// LV2 host holds it against the ports the plug-in's TTL declares. The
 // framework's VST2 host decides such a request itself and only tells the
 // plug-in later, so the VST2 side is tested at the entry point.
-class ChannelLayout : public testing::TestWithParam<LayoutCase>
+std::vector<Format> formatsAskedForLayouts()
+{
+    std::vector<Format> formats;
+
+    for (auto format : builtFormats())
+        if (format != Format::vst2)
+            formats.push_back(format);
+
+    return formats;
+}
+
+class ChannelLayout : public testing::TestWithParam<std::tuple<Format, LayoutCase>>
 {
 };
 
-TEST_P(ChannelLayout, Vst3AcceptsOnlyStereoInStereoOut)
+TEST_P(ChannelLayout, AcceptsOnlyStereoInStereoOut)
 {
-    const auto& layout = GetParam();
-    auto instance = loadPlugin(Format::vst3);
+    const auto& [format, layout] = GetParam();
+    auto instance = loadPlugin(format);
     ASSERT_NE(instance, nullptr);
     instance->releaseResources();
 
@@ -47,8 +62,14 @@ const LayoutCase layouts[] = {
     {"StereoToSix", juce::AudioChannelSet::stereo(), juce::AudioChannelSet::create5point1(), false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Requests, ChannelLayout, testing::ValuesIn(layouts),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Requests, ChannelLayout,
+                         testing::Combine(testing::ValuesIn(formatsAskedForLayouts()),
+                                          testing::ValuesIn(layouts)),
+                         [](const auto& testInfo)
+                         {
+                             return std::string(formatName(std::get<0>(testInfo.param))) +
+                                    std::get<1>(testInfo.param).name;
+                         });
 
 class HostBypass : public testing::TestWithParam<Format>
 {
@@ -106,8 +127,7 @@ TEST_P(HostBypass, BypassPassesAudioUnchanged)
     EXPECT_GT(runAndCompare(*instance), 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, HostBypass, testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, HostBypass, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
 } // namespace
 } // namespace mqrv::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace mqrv::test
 {
@@ -100,28 +102,41 @@ TEST_P(HostState, LookaheadByteFollowsTheChunkOnlyWhileOn)
     EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(old)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, HostState, testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, HostState, testing::ValuesIn(builtFormats()), formatCaseName);
 
-TEST(HostStateAcrossFormats, Vst3AndVst2InstancesKeepSeparateGroupSettings)
+// One instance of every format, each given its own settings: every format's
+// instances are a set of devices of their own.
+TEST(HostStateAcrossFormats, EveryFormatKeepsItsOwnGroupSettings)
 {
-    auto vst3 = loadPlugin(Format::vst3);
-    auto vst2 = loadPlugin(Format::vst2);
-    ASSERT_NE(vst3, nullptr);
-    ASSERT_NE(vst2, nullptr);
+    const auto formats = builtFormats();
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
 
-    const auto vst3Settings = makeChunk({0, 0, 3, 1, 0.5f, 0.5f, 0.5f, 0.7f});
-    const auto vst2Settings = makeChunk({0, 0, 5, 2, 0.25f, 0.25f, 0.25f, 0.2f});
+    for (auto format : formats)
+    {
+        instances.push_back(loadPlugin(format));
+        ASSERT_NE(instances.back(), nullptr);
+    }
 
-    setProcessorChunk(*vst3, Format::vst3, vst3Settings);
-    EXPECT_EQ(firstBytes(processorChunk(*vst2, Format::vst2), 21), freshChunk);
+    std::vector<juce::MemoryBlock> settings;
 
-    setProcessorChunk(*vst2, Format::vst2, vst2Settings);
-    EXPECT_EQ(firstBytes(processorChunk(*vst3, Format::vst3), 21),
-              hexBytes(vst3Settings.getData(), vst3Settings.getSize()));
-    EXPECT_EQ(firstBytes(processorChunk(*vst2, Format::vst2), 21),
-              hexBytes(vst2Settings.getData(), vst2Settings.getSize()));
+    for (size_t i = 0; i < formats.size(); ++i)
+    {
+        const auto step = static_cast<float>(i + 1);
+        settings.push_back(makeChunk({0, 0, static_cast<int8_t>(2 + i), static_cast<int8_t>(i % 3),
+                                      0.1f * step, 0.2f * step, 0.05f * step, 0.3f * step}));
+
+        // The formats not yet given theirs still hold the defaults.
+        for (size_t other = i; other < formats.size(); ++other)
+            EXPECT_EQ(firstBytes(processorChunk(*instances[other], formats[other]), 21), freshChunk)
+                << formatName(formats[other]);
+
+        setProcessorChunk(*instances[i], formats[i], settings.back());
+    }
+
+    for (size_t i = 0; i < formats.size(); ++i)
+        EXPECT_EQ(firstBytes(processorChunk(*instances[i], formats[i]), 21),
+                  hexBytes(settings[i].getData(), settings[i].getSize()))
+            << formatName(formats[i]);
 }
 } // namespace
 } // namespace mqrv::test

@@ -71,10 +71,8 @@ TEST_P(WindowSizeSettings, SizeWrittenAtDestructionIsReadByTheNextInstance)
     EXPECT_EQ(readSettings()["WindowsH"], "300");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, WindowSizeSettings,
-                         testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, WindowSizeSettings, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
 
 struct DamagedCase
 {
@@ -122,14 +120,14 @@ std::vector<DamagedParam> damagedParams()
 {
     std::vector<DamagedParam> params;
 
-    for (auto format : {Format::vst3, Format::vst2})
+    for (auto format : builtFormats())
         for (const auto& damaged : damagedCases)
             params.push_back({format, damaged});
 
     return params;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, DamagedWindowSize, testing::ValuesIn(damagedParams()),
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedWindowSize, testing::ValuesIn(damagedParams()),
                          [](const auto& testInfo) {
                              return std::string(formatName(testInfo.param.format)) +
                                     testInfo.param.damaged.name;

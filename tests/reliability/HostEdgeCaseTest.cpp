@@ -28,7 +28,9 @@ std::unique_ptr<juce::AudioPluginInstance> loadAt(Format format, double rate, in
 
 void trigger(juce::AudioPluginInstance& instance)
 {
-    instance.getParameters()[0]->setValue(1.0f);
+    auto* parameter = triggerParameter(instance);
+    ASSERT_NE(parameter, nullptr);
+    parameter->setValue(1.0f);
 }
 
 // Processes numSamples of a constant input in blocks and returns channel 0's
@@ -95,14 +97,14 @@ TEST_P(RatesAndBlocks, TriggeredEnvelopeLastsItsTime)
 std::vector<RateCase> rateCases()
 {
     std::vector<RateCase> cases;
-    for (auto format : {Format::vst3, Format::vst2})
+    for (auto format : builtFormats())
         for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
             for (int block : {1, 512})
                 cases.push_back({format, rate, block});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, RatesAndBlocks, testing::ValuesIn(rateCases()));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, RatesAndBlocks, testing::ValuesIn(rateCases()));
 
 class HostEdgeCase : public testing::TestWithParam<Format>
 {
@@ -119,7 +121,11 @@ TEST_P(HostEdgeCase, RateChangeAppliesToStagesThatBeginAfterIt)
     instance->prepareToPlay(96000.0, 256);
     const auto rest = run(*instance, 20000, 256);
     out.insert(out.end(), rest.begin(), rest.end());
-    EXPECT_NEAR(countOpen(out), 7057, 2); // the hold began at 44100 Hz
+    // The hold began at 44100 Hz and runs on at that length. The LV2 host
+    // makes a new instance of the plug-in for every prepare (an LV2 instance
+    // keeps the rate it was made with), so there the envelope ends with the
+    // old instance.
+    EXPECT_NEAR(countOpen(out), GetParam() == Format::lv2 ? 1024 : 7057, 2);
 
     trigger(*instance);
     EXPECT_NEAR(countOpen(run(*instance, 20000, 256)), 0.16 * 96000.0 + 1.0, 2.0);
@@ -262,7 +268,8 @@ TEST_P(HostEdgeCase, EditorOpensAndClosesWhileAudioRuns)
     EXPECT_EQ(nonFinite.load(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, HostEdgeCase, testing::Values(Format::vst3, Format::vst2));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, HostEdgeCase, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
 
 struct RemovalCase
 {
@@ -315,13 +322,13 @@ TEST_P(RemovalOrder, OthersGoOnAfterEachRemoval)
 std::vector<RemovalCase> removalCases()
 {
     std::vector<RemovalCase> cases;
-    for (auto format : {Format::vst3, Format::vst2})
+    for (auto format : builtFormats())
         for (const auto& order : {std::vector<int>{0, 1, 2}, std::vector<int>{1, 0, 2},
                                   std::vector<int>{2, 1, 0}, std::vector<int>{1, 2, 0}})
             cases.push_back({format, order});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, RemovalOrder, testing::ValuesIn(removalCases()));
+INSTANTIATE_TEST_SUITE_P(EveryFormat, RemovalOrder, testing::ValuesIn(removalCases()));
 } // namespace
 } // namespace mqrv::test
