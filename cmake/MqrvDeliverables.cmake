@@ -33,6 +33,12 @@ set(MQRV_WINDOWS_VST2_FOLDER VST2)
 
 set(MQRV_PACKAGE_NAME mardon-qrv)
 
+# The user's folders, for the script that installs into them.
+set(MQRV_USER_FOLDER_ARGUMENTS
+    -DVST3_FOLDER=${MQRV_USER_VST3_FOLDER}
+    -DVST2_FOLDER=${MQRV_USER_VST2_FOLDER}
+    -DLV2_FOLDER=${MQRV_USER_LV2_FOLDER})
+
 # The facts above as compile definitions, for the code that needs them.
 set(MQRV_PLUGIN_FOLDER_DEFINITIONS
     "MQRV_VST3_FILE_NAME=\"${MQRV_VST3_FILE_NAME}\""

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-dejavu-extra
   clang-format clang libclang-rt-14-dev libfuzzer-14-dev strace
+  dpkg-dev file lintian lilv-utils
 )
 
 . "$(dirname "$0")/missing-packages.sh"

@@ -17,3 +17,8 @@ bash tools/sanitize.sh
 MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The package installed into the system and removed again, after the tests
+# that load the plug-ins from the build tree: while it is installed, LV2
+# hosts find its copy of the plug-in's URI first.
+bash tests/plugin/package-install-test.sh "$build"

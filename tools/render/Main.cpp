@@ -1,3 +1,4 @@
+#include "PluginLocation.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 #include "SilentLogger.h"
@@ -38,8 +39,18 @@ int main(int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI framework;
     const mqrv::render::SilentLogger quiet;
 
-    mqrv::render::RenderJob job(parsed.options, juce::File(MQRV_DEFAULT_VST3),
-                                juce::File(MQRV_DEFAULT_VST2));
+    const mqrv::render::PluginLocation location(mqrv::render::PluginLocation::forThisProgram());
+    const auto programFolder =
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    juce::StringArray searched;
+
+    for (const auto& candidate : location.installedCandidates(parsed.options.format))
+        searched.add(candidate.getFullPathName());
+
+    mqrv::render::RenderJob job(parsed.options, location.find(parsed.options.format, programFolder),
+                                "no installed plug-in found (looked for " +
+                                    searched.joinIntoString(" and ") +
+                                    "); install the package or give --plugin");
     juce::String summary;
     juce::String error;
 

@@ -11,13 +11,11 @@
 
 namespace mqrv::render
 {
-RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaultVst3,
-                     const juce::File& defaultVst2)
-    : options(optionsToUse)
+RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaultPlugin,
+                     const juce::String& notFoundText)
+    : options(optionsToUse), notFound(notFoundText)
 {
-    pluginFile = options.plugin != juce::File()         ? options.plugin
-                 : options.format == PluginFormat::vst3 ? defaultVst3
-                                                        : defaultVst2;
+    pluginFile = options.plugin != juce::File() ? options.plugin : defaultPlugin;
 }
 
 namespace
@@ -116,10 +114,12 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
     return true;
 }
 
-RenderSummary makeSummary(const RenderOptions& options, const InputMaterial& input,
-                          const OutputFolder& outputs, const Measured& measured)
+RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin,
+                          const InputMaterial& input, const OutputFolder& outputs,
+                          const Measured& measured)
 {
     RenderSummary report;
+    report.plugin = plugin;
     report.inputDescription = input.getDescription();
     report.seconds = static_cast<double>(input.getLength()) / input.getSampleRate();
     report.sampleRate = input.getSampleRate();
@@ -170,6 +170,12 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
 
 bool RenderJob::run(juce::String& summary, juce::String& error)
 {
+    if (pluginFile == juce::File())
+    {
+        error = notFound;
+        return false;
+    }
+
     std::unique_ptr<InputMaterial> input;
 
     if (options.input == juce::File())
@@ -194,7 +200,7 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (!renderAll(options, *input, *group, *outputs, measured, error))
         return false;
 
-    const auto report = makeSummary(options, *input, *outputs, measured);
+    const auto report = makeSummary(options, pluginFile, *input, *outputs, measured);
 
     if (!RenderPicture::writePng(
             RenderPicture::draw(makePicture(options, *input, report, measured)),

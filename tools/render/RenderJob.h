@@ -11,8 +11,10 @@ namespace mqrv::render
 class RenderJob
 {
   public:
-    RenderJob(const RenderOptions& options, const juce::File& defaultVst3,
-              const juce::File& defaultVst2);
+    // defaultPlugin: the file to load when the options name none; none when
+    // no plug-in was found, with the folders searched in notFound.
+    RenderJob(const RenderOptions& options, const juce::File& defaultPlugin,
+              const juce::String& notFound);
 
     // True when every file was written; the summary then holds the report,
     // otherwise error holds the reason.
@@ -21,5 +23,6 @@ class RenderJob
   private:
     RenderOptions options;
     juce::File pluginFile;
+    juce::String notFound;
 };
 } // namespace mqrv::render

@@ -10,6 +10,7 @@ constexpr int maxOrderShown = 60;
 juce::String RenderSummary::text() const
 {
     juce::String out;
+    out << "Plug-in: " << plugin.getFullPathName() << "\n";
     out << "Input: " << inputDescription << ", " << juce::String(seconds, 2) << " s at "
         << juce::roundToInt(sampleRate) << " Hz\n";
     out << "Group " << group << ": " << devices << (devices == 1 ? " device" : " devices") << " ("

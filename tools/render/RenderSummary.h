@@ -16,6 +16,7 @@ struct RenderSummary
     double seconds = 0.0;
     double sampleRate = 0.0;
     juce::String formatName;
+    juce::File plugin;
     int devices = 0;
     juce::String group;
     juce::String mode;
