@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace mqrv::test
@@ -102,7 +105,71 @@ TEST_P(HostState, LookaheadByteFollowsTheChunkOnlyWhileOn)
     EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(old)));
 }
 
+// What a damaged project hands the plug-in changes nothing: not the
+// instance's own chunk, not its group's settings.
+TEST_P(HostState, HostStateThatIsNoStateChangesNothing)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+    const auto before = processorChunk(*instance, GetParam());
+
+    const char garbage[] = "not a saved state \"\x01\xff";
+    instance->setStateInformation(garbage, sizeof(garbage));
+
+    EXPECT_EQ(hexBytes(processorChunk(*instance, GetParam()).getData(), 21),
+              hexBytes(before.getData(), 21));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryFormat, HostState, testing::ValuesIn(builtFormats()), formatCaseName);
+
+struct DamagedCase
+{
+    const char* name;
+    ChunkFields fields;
+};
+
+const DamagedCase damagedChunks[] = {
+    {"GroupNine", {0, 9, 2, 1, 0.1f, 0.2f, 0.3f, 0.5f}},
+    {"GroupMinusOne", {0, -1, 2, 1, 0.1f, 0.2f, 0.3f, 0.5f}},
+    {"AttackNotANumber", {0, 1, 2, 1, std::numeric_limits<float>::quiet_NaN(), 0.2f, 0.3f, 0.5f}},
+    {"ThresholdMinusInfinity",
+     {0, 1, 2, 1, 0.1f, 0.2f, 0.3f, -std::numeric_limits<float>::infinity()}},
+};
+
+class DamagedHostState : public testing::TestWithParam<std::tuple<Format, DamagedCase>>
+{
+};
+
+// A damaged chunk that reaches the processor through the host's restore is
+// ignored whole, and the instance goes on processing.
+TEST_P(DamagedHostState, IsIgnoredWhole)
+{
+    const auto& [format, damaged] = GetParam();
+    auto instance = loadPlugin(format);
+    ASSERT_NE(instance, nullptr);
+
+    const auto good = makeChunk({1, 2, 3, 1, 0.25f, 0.5f, 0.125f, 0.75f});
+    setProcessorChunk(*instance, format, good);
+    setProcessorChunk(*instance, format, makeChunk(damaged.fields));
+
+    EXPECT_EQ(firstBytes(processorChunk(*instance, format), 21),
+              hexBytes(good.getData(), good.getSize()));
+
+    juce::AudioBuffer<float> buffer(2, hostBlockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    instance->processBlock(buffer, midi);
+    EXPECT_EQ(buffer.getMagnitude(0, hostBlockSize), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedHostState,
+                         testing::Combine(testing::ValuesIn(builtFormats()),
+                                          testing::ValuesIn(damagedChunks)),
+                         [](const auto& testInfo)
+                         {
+                             return std::string(formatName(std::get<0>(testInfo.param))) +
+                                    std::get<1>(testInfo.param).name;
+                         });
 
 // One instance of every format, each given its own settings: every format's
 // instances are a set of devices of their own.

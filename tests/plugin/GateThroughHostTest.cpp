@@ -1,0 +1,88 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace mqrv::test
+{
+namespace
+{
+// Processes a constant stereo input in host-sized blocks and returns the
+// output.
+juce::AudioBuffer<float> processConstant(juce::AudioPluginInstance& instance, int numSamples,
+                                         float level)
+{
+    juce::AudioBuffer<float> output(2, numSamples);
+    juce::AudioBuffer<float> block(2, hostBlockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < numSamples; start += hostBlockSize)
+    {
+        const int count = std::min(hostBlockSize, numSamples - start);
+        block.setSize(2, count, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill(block.getWritePointer(channel), level, count);
+
+        instance.processBlock(block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom(channel, start, block, channel, 0, count);
+    }
+
+    return output;
+}
+
+// The first sample at which either channel is not silent, or -1.
+int firstOpenSample(const juce::AudioBuffer<float>& output)
+{
+    for (int i = 0; i < output.getNumSamples(); ++i)
+        if (output.getSample(0, i) != 0.0f || output.getSample(1, i) != 0.0f)
+            return i;
+
+    return -1;
+}
+
+class GateThroughHost : public testing::TestWithParam<Format>
+{
+};
+
+TEST_P(GateThroughHost, QuietInputStaysSilent)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, 0.01f)), -1);
+}
+
+// Each sample above the level (0.4 squared) adds 10 to the count, which
+// opens the gate at 2000: on the 200th loud sample, both channels at once.
+TEST_P(GateThroughHost, LoudInputOpensOnTheTwoHundredthSample)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+
+    const auto output = processConstant(*instance, 1024, 0.2f);
+    EXPECT_EQ(firstOpenSample(output), 199);
+    EXPECT_NE(output.getSample(0, 199), 0.0f);
+    EXPECT_NE(output.getSample(1, 199), 0.0f);
+}
+
+// At threshold 1.0 nothing is detected; the trigger still opens the gate.
+TEST_P(GateThroughHost, ThresholdOneOpensOnlyByHand)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+    setProcessorChunk(*instance, GetParam(), makeChunk({0, 0, 0, 0, 0.001f, 0.2f, 0.001f, 1.0f}));
+
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, 0.99f)), -1);
+
+    auto* trigger = triggerParameter(*instance);
+    ASSERT_NE(trigger, nullptr);
+    trigger->setValue(1.0f);
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 1024, 0.99f)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, GateThroughHost, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
+} // namespace
+} // namespace mqrv::test
