@@ -13,6 +13,7 @@ namespace mqrv::test
 {
 namespace
 {
+constexpr size_t chunkSize = StateChunk::size;
 const char* const freshChunk = "01 00 00 00 00 6f 12 83 3a cd cc 4c 3e 6f 12 83 3a cd cc cc 3e";
 
 std::string firstBytes(const juce::MemoryBlock& block, size_t count)
@@ -31,8 +32,8 @@ TEST_P(HostState, FreshInstanceSavesTheDefaultChunk)
 
     const auto chunk = processorChunk(*instance, GetParam());
 
-    EXPECT_EQ(chunk.getSize(), 21u);
-    EXPECT_EQ(firstBytes(chunk, 21), freshChunk);
+    EXPECT_EQ(chunk.getSize(), chunkSize);
+    EXPECT_EQ(firstBytes(chunk, chunkSize), freshChunk);
 }
 
 TEST_P(HostState, SaveAndRestoreThroughTheHostRoundTripsBitForBit)
@@ -51,7 +52,7 @@ TEST_P(HostState, SaveAndRestoreThroughTheHostRoundTripsBitForBit)
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
 
-    EXPECT_EQ(firstBytes(processorChunk(*restored, GetParam()), 21),
+    EXPECT_EQ(firstBytes(processorChunk(*restored, GetParam()), chunkSize),
               hexBytes(saved.getData(), saved.getSize()));
 }
 
@@ -67,13 +68,13 @@ TEST_P(HostState, InstancesShareGroupSettingsUntilTheLastIsRemoved)
         // A second instance of the same binary sees the group's settings.
         auto second = loadPlugin(GetParam());
         ASSERT_NE(second, nullptr);
-        EXPECT_EQ(firstBytes(processorChunk(*second, GetParam()), 21),
+        EXPECT_EQ(firstBytes(processorChunk(*second, GetParam()), chunkSize),
                   hexBytes(changed.getData(), changed.getSize()));
     }
 
     auto later = loadPlugin(GetParam());
     ASSERT_NE(later, nullptr);
-    EXPECT_EQ(firstBytes(processorChunk(*later, GetParam()), 21), freshChunk);
+    EXPECT_EQ(firstBytes(processorChunk(*later, GetParam()), chunkSize), freshChunk);
 }
 
 // A chunk grows by the lookahead byte only while the lookahead is on; an old
@@ -116,8 +117,8 @@ TEST_P(HostState, HostStateThatIsNoStateChangesNothing)
     const char garbage[] = "not a saved state \"\x01\xff";
     instance->setStateInformation(garbage, sizeof(garbage));
 
-    EXPECT_EQ(hexBytes(processorChunk(*instance, GetParam()).getData(), 21),
-              hexBytes(before.getData(), 21));
+    EXPECT_EQ(hexBytes(processorChunk(*instance, GetParam()).getData(), chunkSize),
+              hexBytes(before.getData(), chunkSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, HostState, testing::ValuesIn(builtFormats()), formatCaseName);
@@ -152,7 +153,7 @@ TEST_P(DamagedHostState, IsIgnoredWhole)
     setProcessorChunk(*instance, format, good);
     setProcessorChunk(*instance, format, makeChunk(damaged.fields));
 
-    EXPECT_EQ(firstBytes(processorChunk(*instance, format), 21),
+    EXPECT_EQ(firstBytes(processorChunk(*instance, format), chunkSize),
               hexBytes(good.getData(), good.getSize()));
 
     juce::AudioBuffer<float> buffer(2, hostBlockSize);
@@ -194,14 +195,15 @@ TEST(HostStateAcrossFormats, EveryFormatKeepsItsOwnGroupSettings)
 
         // The formats not yet given theirs still hold the defaults.
         for (size_t other = i; other < formats.size(); ++other)
-            EXPECT_EQ(firstBytes(processorChunk(*instances[other], formats[other]), 21), freshChunk)
+            EXPECT_EQ(firstBytes(processorChunk(*instances[other], formats[other]), chunkSize),
+                      freshChunk)
                 << formatName(formats[other]);
 
         setProcessorChunk(*instances[i], formats[i], settings.back());
     }
 
     for (size_t i = 0; i < formats.size(); ++i)
-        EXPECT_EQ(firstBytes(processorChunk(*instances[i], formats[i]), 21),
+        EXPECT_EQ(firstBytes(processorChunk(*instances[i], formats[i]), chunkSize),
                   hexBytes(settings[i].getData(), settings[i].getSize()))
             << formatName(formats[i]);
 }
