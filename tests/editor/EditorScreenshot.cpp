@@ -1,7 +1,8 @@
 // Opens the editor in a real window, at the sizes given, and saves what the X
 // server shows, with the total box's list open when asked:
-//   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest]
-// "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng".
+//   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest] [three]
+// "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng";
+// "three" shows device 1 of 3 in group A.
 #include "EditorWindow.h"
 #include "TestEnvironment.h"
 #include "XvfbServer.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::cerr << "usage: " << argv[0] << " OUT.png WIDTH HEIGHT [menu] [widest]\n";
+        std::cerr << "usage: " << argv[0] << " OUT.png WIDTH HEIGHT [menu] [widest] [three]\n";
         return 2;
     }
 
@@ -23,11 +24,13 @@ int main(int argc, char** argv)
     const int height = std::atoi(argv[3]);
     bool openMenu = false;
     bool widest = false;
+    bool three = false;
 
     for (int i = 4; i < argc; ++i)
     {
         openMenu = openMenu || std::string(argv[i]) == "menu";
         widest = widest || std::string(argv[i]) == "widest";
+        three = three || std::string(argv[i]) == "three";
     }
 
     mqrv::test::useTemporaryHome();
@@ -44,6 +47,9 @@ int main(int argc, char** argv)
             MardonQrvAudioProcessor processor;
             processor.windowWidth.store(width, std::memory_order_relaxed);
             processor.windowHeight.store(height, std::memory_order_relaxed);
+
+            if (three)
+                processor.shared->lastDevice[0].store(2, std::memory_order_relaxed);
 
             if (widest)
             {
