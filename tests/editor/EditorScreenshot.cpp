@@ -4,8 +4,7 @@
 // "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng";
 // "three" shows device 1 of 3 in group A.
 #include "EditorWindow.h"
-#include "TestEnvironment.h"
-#include "XvfbServer.h"
+#include "ScreenCapture.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -33,14 +32,12 @@ int main(int argc, char** argv)
         three = three || std::string(argv[i]) == "three";
     }
 
-    mqrv::test::useTemporaryHome();
-    mqrv::test::XvfbServer xvfb;
+    mqrv::test::ScreenshotDisplay display;
 
-    if (!xvfb.ensureDisplay())
+    if (!display.ready())
         return 1;
 
-    mqrv::test::prepareX11ForWindows();
-    int result = 1;
+    bool saved = false;
     {
         const juce::ScopedJuceInitialiser_GUI framework;
         {
@@ -72,13 +69,11 @@ int main(int argc, char** argv)
                 shotHeight = juce::jmax(shotHeight, 700);
             }
 
-            const auto command = "import -window root -crop " + std::to_string(editor->getWidth()) +
-                                 "x" + std::to_string(shotHeight) + "+0+0 '" + out + "'";
-            result = std::system(command.c_str());
+            saved = mqrv::test::saveScreenArea(out, editor->getWidth(), shotHeight);
             juce::PopupMenu::dismissAllActiveMenus();
             mqrv::test::pumpMessages(50);
         }
     }
 
-    return result == 0 ? 0 : 1;
+    return saved ? 0 : 1;
 }

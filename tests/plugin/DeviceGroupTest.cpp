@@ -158,11 +158,7 @@ TEST_P(HandOver, EachHitOpensTheNextDeviceOfTheMode)
 INSTANTIATE_TEST_SUITE_P(EveryFormat, HandOver,
                          testing::Combine(testing::ValuesIn(builtFormats()),
                                           testing::ValuesIn(modes)),
-                         [](const auto& testInfo)
-                         {
-                             return std::string(formatName(std::get<0>(testInfo.param))) +
-                                    std::get<1>(testInfo.param).name;
-                         });
+                         formatAndCaseName<ModeCase>);
 
 class GroupIsolation : public testing::TestWithParam<Format>
 {

@@ -6,32 +6,6 @@ namespace mqrv::test
 {
 namespace
 {
-// Processes a constant stereo input in host-sized blocks and returns the
-// output.
-juce::AudioBuffer<float> processConstant(juce::AudioPluginInstance& instance, int numSamples,
-                                         float level)
-{
-    juce::AudioBuffer<float> output(2, numSamples);
-    juce::AudioBuffer<float> block(2, hostBlockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < numSamples; start += hostBlockSize)
-    {
-        const int count = std::min(hostBlockSize, numSamples - start);
-        block.setSize(2, count, false, false, true);
-
-        for (int channel = 0; channel < 2; ++channel)
-            juce::FloatVectorOperations::fill(block.getWritePointer(channel), level, count);
-
-        instance.processBlock(block, midi);
-
-        for (int channel = 0; channel < 2; ++channel)
-            output.copyFrom(channel, start, block, channel, 0, count);
-    }
-
-    return output;
-}
-
 // The first sample at which either channel is not silent, or -1.
 int firstOpenSample(const juce::AudioBuffer<float>& output)
 {
@@ -51,7 +25,7 @@ TEST_P(GateThroughHost, QuietInputStaysSilent)
     auto instance = loadPlugin(GetParam());
     ASSERT_NE(instance, nullptr);
 
-    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, 0.01f)), -1);
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, hostBlockSize, 0.01f)), -1);
 }
 
 // Each sample above the level (0.4 squared) adds 10 to the count, which
@@ -61,7 +35,7 @@ TEST_P(GateThroughHost, LoudInputOpensOnTheTwoHundredthSample)
     auto instance = loadPlugin(GetParam());
     ASSERT_NE(instance, nullptr);
 
-    const auto output = processConstant(*instance, 1024, 0.2f);
+    const auto output = processConstant(*instance, 1024, hostBlockSize, 0.2f);
     EXPECT_EQ(firstOpenSample(output), 199);
     EXPECT_NE(output.getSample(0, 199), 0.0f);
     EXPECT_NE(output.getSample(1, 199), 0.0f);
@@ -74,12 +48,12 @@ TEST_P(GateThroughHost, ThresholdOneOpensOnlyByHand)
     ASSERT_NE(instance, nullptr);
     setProcessorChunk(*instance, GetParam(), makeChunk({0, 0, 0, 0, 0.001f, 0.2f, 0.001f, 1.0f}));
 
-    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, 0.99f)), -1);
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 4096, hostBlockSize, 0.99f)), -1);
 
     auto* trigger = triggerParameter(*instance);
     ASSERT_NE(trigger, nullptr);
     trigger->setValue(1.0f);
-    EXPECT_EQ(firstOpenSample(processConstant(*instance, 1024, 0.99f)), 0);
+    EXPECT_EQ(firstOpenSample(processConstant(*instance, 1024, hostBlockSize, 0.99f)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, GateThroughHost, testing::ValuesIn(builtFormats()),

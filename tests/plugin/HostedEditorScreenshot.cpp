@@ -2,12 +2,10 @@
 // in a real window and saves what the X server shows:
 //   mqrv_hosted_editor_screenshot OUT.png vst3|vst2|lv2
 #include "MessagePump.h"
-#include "TestEnvironment.h"
-#include "XvfbServer.h"
+#include "ScreenCapture.h"
 
 #include <PluginLoader.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -24,14 +22,12 @@ int main(int argc, char** argv)
     }
 
     const std::string out = argv[1];
-    mqrv::test::useTemporaryHome();
-    mqrv::test::XvfbServer xvfb;
+    mqrv::test::ScreenshotDisplay display;
 
-    if (!xvfb.ensureDisplay())
+    if (!display.ready())
         return 1;
 
-    mqrv::test::prepareX11ForWindows();
-    int result = 1;
+    bool saved = false;
     {
         const juce::ScopedJuceInitialiser_GUI framework;
         mqrv::host::PluginLoader loader;
@@ -60,12 +56,10 @@ int main(int argc, char** argv)
             std::cout << argv[2] << " editor: " << editor->getWidth() << " x "
                       << editor->getHeight() << "\n";
 
-            const auto command = "import -window root -crop " + std::to_string(editor->getWidth()) +
-                                 "x" + std::to_string(editor->getHeight()) + "+0+0 '" + out + "'";
-            result = std::system(command.c_str());
+            saved = mqrv::test::saveScreenArea(out, editor->getWidth(), editor->getHeight());
         }
         mqrv::test::pumpMessages(50);
     }
 
-    return result == 0 ? 0 : 1;
+    return saved ? 0 : 1;
 }

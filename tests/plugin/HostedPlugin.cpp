@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace mqrv::test
@@ -84,6 +85,30 @@ juce::AudioProcessorParameter* triggerParameter(juce::AudioPluginInstance& insta
             return parameter;
 
     return nullptr;
+}
+
+juce::AudioBuffer<float> processConstant(juce::AudioPluginInstance& instance, int numSamples,
+                                         int blockSize, float level)
+{
+    juce::AudioBuffer<float> output(2, numSamples);
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int count = std::min(blockSize, numSamples - start);
+        block.setSize(2, count, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill(block.getWritePointer(channel), level, count);
+
+        instance.processBlock(block, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            output.copyFrom(channel, start, block, channel, 0, count);
+    }
+
+    return output;
 }
 
 std::string hexBytes(const void* data, size_t size)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace mqrv::test
@@ -32,6 +33,13 @@ juce::File pluginFile(Format format);
 inline std::string formatCaseName(const testing::TestParamInfo<Format>& info)
 {
     return formatName(info.param);
+}
+
+// The test-name suffix of a case of one format and one named case.
+template <typename Case>
+std::string formatAndCaseName(const testing::TestParamInfo<std::tuple<Format, Case>>& info)
+{
+    return std::string(formatName(std::get<0>(info.param))) + std::get<1>(info.param).name;
 }
 
 inline void PrintTo(Format format, std::ostream* out)
@@ -59,6 +67,11 @@ void setProcessorChunk(juce::AudioPluginInstance& instance, Format format,
 // The hosted "Trigger" parameter; the LV2 host puts a "Bypass" of its own
 // ahead of it.
 juce::AudioProcessorParameter* triggerParameter(juce::AudioPluginInstance& instance);
+
+// Processes a constant stereo input in blocks of the given size and returns
+// the whole output.
+juce::AudioBuffer<float> processConstant(juce::AudioPluginInstance& instance, int numSamples,
+                                         int blockSize, float level);
 
 using mqrv::host::ChunkFields;
 using mqrv::host::makeChunk;

@@ -65,11 +65,7 @@ const LayoutCase layouts[] = {
 INSTANTIATE_TEST_SUITE_P(Requests, ChannelLayout,
                          testing::Combine(testing::ValuesIn(formatsAskedForLayouts()),
                                           testing::ValuesIn(layouts)),
-                         [](const auto& testInfo)
-                         {
-                             return std::string(formatName(std::get<0>(testInfo.param))) +
-                                    std::get<1>(testInfo.param).name;
-                         });
+                         formatAndCaseName<LayoutCase>);
 
 class HostBypass : public testing::TestWithParam<Format>
 {

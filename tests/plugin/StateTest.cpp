@@ -166,11 +166,7 @@ TEST_P(DamagedHostState, IsIgnoredWhole)
 INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedHostState,
                          testing::Combine(testing::ValuesIn(builtFormats()),
                                           testing::ValuesIn(damagedChunks)),
-                         [](const auto& testInfo)
-                         {
-                             return std::string(formatName(std::get<0>(testInfo.param))) +
-                                    std::get<1>(testInfo.param).name;
-                         });
+                         formatAndCaseName<DamagedCase>);
 
 // One instance of every format, each given its own settings: every format's
 // instances are a set of devices of their own.

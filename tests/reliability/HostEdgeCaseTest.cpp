@@ -39,21 +39,8 @@ void trigger(juce::AudioPluginInstance& instance)
 std::vector<float> run(juce::AudioPluginInstance& instance, int numSamples, int blockSize,
                        float level = 0.1f)
 {
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int done = 0; done < numSamples; done += blockSize)
-    {
-        const int n = std::min(blockSize, numSamples - done);
-        buffer.setSize(2, n, false, false, true);
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), level, n);
-        instance.processBlock(buffer, midi);
-        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + n);
-    }
-
-    return out;
+    const auto output = processConstant(instance, numSamples, blockSize, level);
+    return {output.getReadPointer(0), output.getReadPointer(0) + numSamples};
 }
 
 int countOpen(const std::vector<float>& out)
