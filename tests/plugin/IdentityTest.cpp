@@ -65,10 +65,12 @@ TEST_P(PluginIdentity, HostSeesNameMakerVersionAndIdentifier)
     EXPECT_EQ(description.numInputChannels, 2);
     EXPECT_EQ(description.numOutputChannels, 2);
 
+#ifdef MQRV_LV2_BUNDLE
     if (expected.format == Format::lv2)
     {
         EXPECT_EQ(description.fileOrIdentifier, MQRV_LV2_URI);
     }
+#endif
 }
 
 TEST_P(PluginIdentity, InstanceReportsItsParametersAndNoMidi)

@@ -1,11 +1,12 @@
 # Makes the Windows zip from the configured cross-build and checks its name and
 # every file's place:
-#   cmake -DBUILD_DIR=... -DWORK_FOLDER=... -P ZipLayoutTest.cmake
+#   cmake -DCPACK_COMMAND=... -DBUILD_DIR=... -DWORK_FOLDER=... -DVST3_LIBRARY=...
+#         -DVST2_LIBRARY=... -P ZipLayoutTest.cmake
 file(REMOVE_RECURSE "${WORK_FOLDER}")
 file(MAKE_DIRECTORY "${WORK_FOLDER}")
 
 execute_process(
-    COMMAND ${CMAKE_CPACK_COMMAND} --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_FOLDER}"
+    COMMAND ${CPACK_COMMAND} --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_FOLDER}"
     RESULT_VARIABLE result
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
