@@ -63,6 +63,8 @@ depends=$(field Depends | sed 's/ *([^)]*)//g; s/, */\n/g')
 for library in libc6 libstdc++6 libfreetype6 libpng16-16; do
   grep -qxF "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
 done
+dpkg-deb -e "$deb" "$scratch/control"
+(cd "$root" && md5sum --quiet -c "$scratch/control/md5sums") || fail "the package's checksums do not match its files"
 dpkg-deb -I "$deb" | grep -qE "^ +[0-9]+ bytes, +[0-9]+ lines +\* +(postinst|postrm|preinst|prerm)" &&
   fail "the package has maintainer scripts"
 
