@@ -45,7 +45,7 @@ std::vector<float> renderReference(Format format)
     for (int start = 0; start < length; start += hostBlockSize)
     {
         if (start / hostBlockSize == referenceTriggerBlock)
-            devices[1]->getParameters()[0]->setValue(1.0f);
+            triggerParameter(*devices[1])->setValue(1.0f);
 
         for (size_t d = 0; d < devices.size(); ++d)
         {
@@ -114,15 +114,31 @@ TEST_P(LookaheadOff, OutputIsBitIdenticalToTheStoredReference)
     EXPECT_GT(sounding, 10000);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, LookaheadOff, testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, LookaheadOff, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
 
 // The latency that the host sees once the plug-in's message thread has
 // reported it, or whatever it reports when it does not within a few seconds.
 int reportedLatency(juce::AudioPluginInstance& instance, int expected)
 {
-    pumpUntil([&] { return instance.getLatencySamples() == expected; });
+    // An LV2 plug-in reports its latency through its latency port, which the
+    // host reads after each processed block: blocks of silence, which leave
+    // the gate as it is, let it speak.
+    const bool throughPort = instance.getPluginDescription().pluginFormatName == "LV2";
+    juce::AudioBuffer<float> silence(2, hostBlockSize);
+    juce::MidiBuffer midi;
+
+    pumpUntil(
+        [&]
+        {
+            if (throughPort)
+            {
+                silence.clear();
+                instance.processBlock(silence, midi);
+            }
+
+            return instance.getLatencySamples() == expected;
+        });
     return instance.getLatencySamples();
 }
 
@@ -217,7 +233,7 @@ std::vector<AlignmentCase> alignmentCases()
 {
     std::vector<AlignmentCase> cases;
 
-    for (auto format : {Format::vst3, Format::vst2})
+    for (auto format : builtFormats())
         for (double rate : {44100.0, 48000.0, 96000.0})
             for (int lookahead = 1; lookahead < GroupChoices::lookaheadCount; ++lookahead)
                 for (auto shape : {DrumSignal::Shape::continuous, DrumSignal::Shape::alternating})
@@ -374,8 +390,7 @@ TEST_P(LookaheadHost, ChangedSettingReachesEveryDeviceOfTheGroup)
         EXPECT_EQ(reportedLatency(*device, tenMilliseconds), tenMilliseconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, LookaheadHost, testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, LookaheadHost, testing::ValuesIn(builtFormats()),
+                         formatCaseName);
 } // namespace
 } // namespace mqrv::test
