@@ -32,6 +32,7 @@ struct Job
     juce::String relativePath;
     std::function<juce::Image()> draw;
     PngWriter::Channels channels;
+    PngWriter::Filters filters = PngWriter::Filters::all;
 };
 
 juce::String frameName(const char* set, int index)
@@ -54,8 +55,9 @@ std::vector<Job> allJobs()
                     PngWriter::Channels::rgba});
     jobs.push_back({"images/button_on.png", [] { return artwork::ButtonPainter::pad(true); },
                     PngWriter::Channels::rgba});
+    // The first editor to open decodes the panel picture before it shows.
     jobs.push_back({"panel/front_panel.png", [] { return artwork::PanelPainter::panel(); },
-                    PngWriter::Channels::rgb});
+                    PngWriter::Channels::rgb, PngWriter::Filters::none});
     return jobs;
 }
 
@@ -87,7 +89,7 @@ int render(const juce::File& folder, const juce::StringArray& only)
         for (size_t i = next++; i < jobs.size(); i = next++)
         {
             const auto file = folder.getChildFile(jobs[i].relativePath);
-            if (!PngWriter::writeFile(jobs[i].draw(), jobs[i].channels, file))
+            if (!PngWriter::writeFile(jobs[i].draw(), jobs[i].channels, file, jobs[i].filters))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 failed = true;

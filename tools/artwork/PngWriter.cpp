@@ -64,10 +64,12 @@ std::vector<std::uint8_t> rawRows(const juce::Image& image, int bytesPerPixel)
     return raw;
 }
 
-// Each row gets the filter whose output has the smallest sum of magnitudes.
+// Each row gets the allowed filter whose output has the smallest sum of
+// magnitudes.
 std::vector<std::uint8_t> filterRows(const std::vector<std::uint8_t>& raw, int width, int height,
-                                     int bytesPerPixel)
+                                     int bytesPerPixel, PngWriter::Filters filters)
 {
+    const size_t allowed = filters == PngWriter::Filters::all ? 5 : 1;
     const size_t stride = static_cast<size_t>(width * bytesPerPixel);
     std::vector<std::uint8_t> out;
     out.reserve((stride + 1) * static_cast<size_t>(height));
@@ -94,7 +96,7 @@ std::vector<std::uint8_t> filterRows(const std::vector<std::uint8_t>& raw, int w
         }
         size_t best = 0;
         long bestCost = -1;
-        for (size_t f = 0; f < candidates.size(); ++f)
+        for (size_t f = 0; f < allowed; ++f)
         {
             long cost = 0;
             for (auto value : candidates[f])
@@ -127,7 +129,8 @@ std::vector<std::uint8_t> deflate(const std::vector<std::uint8_t>& data)
 }
 } // namespace
 
-std::vector<std::uint8_t> PngWriter::encode(const juce::Image& image, Channels channels)
+std::vector<std::uint8_t> PngWriter::encode(const juce::Image& image, Channels channels,
+                                            Filters filters)
 {
     const int bytesPerPixel = channels == Channels::rgba ? 4 : 3;
     const int width = image.getWidth();
@@ -144,15 +147,17 @@ std::vector<std::uint8_t> PngWriter::encode(const juce::Image& image, Channels c
 
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     appendChunk(out, "IHDR", header);
-    appendChunk(out, "IDAT",
-                deflate(filterRows(rawRows(image, bytesPerPixel), width, height, bytesPerPixel)));
+    appendChunk(
+        out, "IDAT",
+        deflate(filterRows(rawRows(image, bytesPerPixel), width, height, bytesPerPixel, filters)));
     appendChunk(out, "IEND", {});
     return out;
 }
 
-bool PngWriter::writeFile(const juce::Image& image, Channels channels, const juce::File& file)
+bool PngWriter::writeFile(const juce::Image& image, Channels channels, const juce::File& file,
+                          Filters filters)
 {
-    const auto bytes = encode(image, channels);
+    const auto bytes = encode(image, channels, filters);
     file.getParentDirectory().createDirectory();
     return file.replaceWithData(bytes.data(), bytes.size());
 }
