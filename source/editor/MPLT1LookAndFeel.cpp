@@ -1,6 +1,5 @@
 #include "MPLT1LookAndFeel.h"
 
-#include "CachedImageLoader.h"
 #include "MenuFont.h"
 #include "PanelIds.h"
 
@@ -8,46 +7,49 @@
 
 namespace
 {
-CachedImageLoader::Source namedSource(int position)
+OnDemandImages::Source namedSource(int position)
 {
-    CachedImageLoader::Source source;
+    OnDemandImages::Source source;
 
-    if (position < BinaryData::namedResourceListSize)
+    if (position >= 0 && position < BinaryData::namedResourceListSize)
         source.data =
             BinaryData::getNamedResource(BinaryData::namedResourceList[position], source.size);
 
     return source;
 }
+
+bool isBigKnob(const juce::Component& slider)
+{
+    return slider.getComponentID() == PanelIds::thresholdKnob;
+}
+
+bool isHotSpot(const juce::Component& button)
+{
+    const auto& id = button.getComponentID();
+    return id == PanelIds::logoButton || id == PanelIds::helpButton;
+}
 } // namespace
 
-std::vector<CachedImageLoader::Source> MPLT1LookAndFeel::imageSources()
+OnDemandImages::Sources MPLT1LookAndFeel::filmstrip(int firstPosition)
 {
-    std::vector<CachedImageLoader::Source> sources;
-    sources.reserve(2 * numKnobFrames + 2);
+    OnDemandImages::Sources sources;
+    sources.reserve(numKnobFrames);
 
     for (int i = 0; i < numKnobFrames; ++i)
-    {
-        sources.push_back(namedSource(i));
-        sources.push_back(namedSource(numKnobFrames + i));
-    }
+        sources.push_back(namedSource(firstPosition + i));
 
-    sources.push_back({BinaryData::button_off_png, BinaryData::button_off_pngSize});
-    sources.push_back({BinaryData::button_on_png, BinaryData::button_on_pngSize});
     return sources;
 }
 
-MPLT1LookAndFeel::MPLT1LookAndFeel()
+OnDemandImages::Sources MPLT1LookAndFeel::pads()
 {
-    const auto images = CachedImageLoader::load(imageSources());
+    return {{BinaryData::button_off_png, BinaryData::button_off_pngSize},
+            {BinaryData::button_on_png, BinaryData::button_on_pngSize}};
+}
 
-    for (size_t i = 0; i < (size_t)numKnobFrames; ++i)
-    {
-        knobMediumFrames[i] = images[2 * i];
-        knobBigFrames[i] = images[2 * i + 1];
-    }
-
-    buttonImages[0] = images[2 * numKnobFrames];
-    buttonImages[1] = images[2 * numKnobFrames + 1];
+MPLT1LookAndFeel::MPLT1LookAndFeel()
+    : knobMediumFrames(filmstrip(0)), knobBigFrames(filmstrip(numKnobFrames)), buttonImages(pads())
+{
 }
 
 MPLT1LookAndFeel::~MPLT1LookAndFeel() = default;
@@ -55,14 +57,13 @@ MPLT1LookAndFeel::~MPLT1LookAndFeel() = default;
 void MPLT1LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
                                             const juce::Colour&, bool, bool)
 {
-    const auto& id = button.getComponentID();
-
-    if (id == PanelIds::logoButton || id == PanelIds::helpButton)
+    if (isHotSpot(button))
         return;
 
-    const auto& pad = buttonImages[button.getToggleState() ? 1 : 0];
-    g.drawImage(pad, 0, 0, button.getWidth(), button.getHeight(), 0, 0, buttonImages[0].getWidth(),
-                buttonImages[0].getHeight(), false);
+    // Both pads have the same size.
+    const auto& pad = buttonImage(button.getToggleState() ? 1 : 0);
+    g.drawImage(pad, 0, 0, button.getWidth(), button.getHeight(), 0, 0, pad.getWidth(),
+                pad.getHeight(), false);
 }
 
 juce::Font MPLT1LookAndFeel::getTextButtonFont(juce::TextButton& button, int)
@@ -224,10 +225,10 @@ void MPLT1LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int wid
                                         float sliderPosProportional, float, float,
                                         juce::Slider& slider)
 {
-    const auto& frames =
-        slider.getComponentID() == PanelIds::thresholdKnob ? knobBigFrames : knobMediumFrames;
-    const auto& frame = frames[(size_t)frameIndexFor(sliderPosProportional)];
-    const auto side = frames[0].getWidth();
+    auto& frames = isBigKnob(slider) ? knobBigFrames : knobMediumFrames;
+    const auto& frame = frames.get((size_t)frameIndexFor(sliderPosProportional));
 
+    // The frames of a filmstrip are square and all of one size.
+    const auto side = frame.getWidth();
     g.drawImage(frame, x, y, width, height, 0, 0, side, side, false);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "CachedImageLoader.h"
 #include "KnobFrames.h"
+#include "OnDemandImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
 #include <vector>
 
 // The plug-in's picture-based look: knobs from two filmstrips, buttons as a
 // pad image, combo boxes without chrome, and Verdana pop-up menus. Tells
 // controls apart only by their component IDs ("THR", "LOGO", "?", "LARGE").
+// Each image is decoded the first time it is drawn.
 class MPLT1LookAndFeel : public juce::LookAndFeel_V4
 {
   public:
@@ -42,27 +42,25 @@ class MPLT1LookAndFeel : public juce::LookAndFeel_V4
                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                           juce::Slider& slider) override;
 
-    // The encoded images in the order they are loaded: medium and big frames
-    // interleaved, medium first, then the off and on pads.
-    static std::vector<CachedImageLoader::Source> imageSources();
-
     // The filmstrip frame shown for a slider position; positions outside
     // [0, 1] (and NaN) show the nearest end frame.
     static int frameIndexFor(float sliderPosProportional);
 
-    const std::array<juce::Image, numKnobFrames>& getKnobMediumFrames() const
-    {
-        return knobMediumFrames;
-    }
-    const std::array<juce::Image, numKnobFrames>& getKnobBigFrames() const { return knobBigFrames; }
-    const std::array<juce::Image, 2>& getButtonImages() const { return buttonImages; }
+    // Frame 0 .. 255 of a filmstrip, and pad 0 (off) or 1 (on), decoded now
+    // if they have not been drawn yet.
+    const juce::Image& knobMediumFrame(int index) { return knobMediumFrames.get((size_t)index); }
+    const juce::Image& knobBigFrame(int index) { return knobBigFrames.get((size_t)index); }
+    const juce::Image& buttonImage(int index) { return buttonImages.get((size_t)index); }
 
   private:
     void drawPopupMenuSeparator(juce::Graphics& g, const juce::Rectangle<int>& area);
 
-    std::array<juce::Image, numKnobFrames> knobMediumFrames;
-    std::array<juce::Image, numKnobFrames> knobBigFrames;
-    std::array<juce::Image, 2> buttonImages;
+    static OnDemandImages::Sources filmstrip(int firstPosition);
+    static OnDemandImages::Sources pads();
+
+    OnDemandImages knobMediumFrames;
+    OnDemandImages knobBigFrames;
+    OnDemandImages buttonImages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MPLT1LookAndFeel)
 };

@@ -16,8 +16,6 @@ juce::AudioProcessorEditor* MardonQrvAudioProcessor::createEditor()
 MardonQrvAudioProcessorEditor::MardonQrvAudioProcessorEditor(MardonQrvAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), processor(owner)
 {
-    decodeWindowImages();
-
     lookAndFeel = std::make_unique<MPLT1LookAndFeel>();
     setLookAndFeel(lookAndFeel.get());
 
@@ -62,16 +60,6 @@ MardonQrvAudioProcessorEditor::~MardonQrvAudioProcessorEditor()
     panel.reset();
     cornerResizer.reset();
     lookAndFeel.reset();
-}
-
-// Decodes the panel picture and every knob and button image at once, on
-// several threads, biggest first; the look-and-feel and the panel then find
-// them in the image cache. Does nothing while they are cached already.
-void MardonQrvAudioProcessorEditor::decodeWindowImages()
-{
-    auto sources = MPLT1LookAndFeel::imageSources();
-    sources.insert(sources.begin(), {NewComponent::pictureData(), NewComponent::pictureSize()});
-    CachedImageLoader::load(sources);
 }
 
 void MardonQrvAudioProcessorEditor::paint(juce::Graphics& g)

@@ -36,7 +36,6 @@ class MardonQrvAudioProcessorEditor : public juce::AudioProcessorEditor, private
     }
 
   private:
-    static void decodeWindowImages();
     void timerCallback() override;
 
     std::unique_ptr<MPLT1LookAndFeel> lookAndFeel;

@@ -32,29 +32,38 @@ TEST_F(LookAndFeelTest, DecodesEveryFrameAndBothPadsAtTheirSizes)
 {
     for (int i = 0; i < MPLT1LookAndFeel::numKnobFrames; ++i)
     {
-        const auto& medium = lookAndFeel->getKnobMediumFrames()[(size_t)i];
-        const auto& big = lookAndFeel->getKnobBigFrames()[(size_t)i];
+        const auto& medium = lookAndFeel->knobMediumFrame(i);
+        const auto& big = lookAndFeel->knobBigFrame(i);
         ASSERT_EQ(medium.getBounds(), juce::Rectangle<int>(189, 189)) << "medium frame " << i;
         ASSERT_EQ(big.getBounds(), juce::Rectangle<int>(330, 330)) << "big frame " << i;
     }
 
-    for (const auto& pad : lookAndFeel->getButtonImages())
-        EXPECT_EQ(pad.getBounds(), juce::Rectangle<int>(76, 108));
+    for (int pad = 0; pad < 2; ++pad)
+        EXPECT_EQ(lookAndFeel->buttonImage(pad).getBounds(), juce::Rectangle<int>(76, 108));
 
-    EXPECT_FALSE(samePixels(lookAndFeel->getButtonImages()[0], lookAndFeel->getButtonImages()[1]));
+    EXPECT_FALSE(samePixels(lookAndFeel->buttonImage(0), lookAndFeel->buttonImage(1)));
 }
 
+// Frames decoded on demand come from the framework's image cache under the
+// same keys, so a second look-and-feel draws the very same pixel data.
 TEST_F(LookAndFeelTest, SecondLookAndFeelSharesTheCachedImages)
 {
-    const MPLT1LookAndFeel second;
+    MPLT1LookAndFeel second;
 
-    for (size_t i = 0; i < (size_t)MPLT1LookAndFeel::numKnobFrames; ++i)
+    for (int i = 0; i < MPLT1LookAndFeel::numKnobFrames; ++i)
     {
-        ASSERT_EQ(second.getKnobMediumFrames()[i], lookAndFeel->getKnobMediumFrames()[i]);
-        ASSERT_EQ(second.getKnobBigFrames()[i], lookAndFeel->getKnobBigFrames()[i]);
+        ASSERT_EQ(second.knobMediumFrame(i), lookAndFeel->knobMediumFrame(i));
+        ASSERT_EQ(second.knobBigFrame(i), lookAndFeel->knobBigFrame(i));
     }
 
-    EXPECT_EQ(second.getButtonImages()[1], lookAndFeel->getButtonImages()[1]);
+    EXPECT_EQ(second.buttonImage(1), lookAndFeel->buttonImage(1));
+}
+
+TEST_F(LookAndFeelTest, ImagesOutsideTheFilmstripsAreEmpty)
+{
+    EXPECT_TRUE(lookAndFeel->knobMediumFrame(-1).isNull());
+    EXPECT_TRUE(lookAndFeel->knobBigFrame(MPLT1LookAndFeel::numKnobFrames).isNull());
+    EXPECT_TRUE(lookAndFeel->buttonImage(2).isNull());
 }
 
 struct FrameCase
@@ -88,13 +97,13 @@ TEST_P(KnobFrameTest, SliderShowsTheFrameForItsPositionAndID)
 
     const auto drawn = slider.createComponentSnapshot(slider.getLocalBounds());
     const auto area = lookAndFeel->getSliderLayout(slider).sliderBounds;
-    const auto& frames =
-        c.bigFrames ? lookAndFeel->getKnobBigFrames() : lookAndFeel->getKnobMediumFrames();
-    const auto& other =
-        c.bigFrames ? lookAndFeel->getKnobMediumFrames() : lookAndFeel->getKnobBigFrames();
+    const auto& frame = c.bigFrames ? lookAndFeel->knobBigFrame(c.frameIndex)
+                                    : lookAndFeel->knobMediumFrame(c.frameIndex);
+    const auto& other = c.bigFrames ? lookAndFeel->knobMediumFrame(c.frameIndex)
+                                    : lookAndFeel->knobBigFrame(c.frameIndex);
 
-    EXPECT_TRUE(samePixels(drawn, stretched(frames[(size_t)c.frameIndex], 120, 120, area)));
-    EXPECT_FALSE(samePixels(drawn, stretched(other[(size_t)c.frameIndex], 120, 120, area)));
+    EXPECT_TRUE(samePixels(drawn, stretched(frame, 120, 120, area)));
+    EXPECT_FALSE(samePixels(drawn, stretched(other, 120, 120, area)));
 
     slider.setLookAndFeel(nullptr);
 }
@@ -134,8 +143,7 @@ TEST_P(OutOfRangePositionTest, ShowsTheNearestEndFrame)
     }
 
     EXPECT_EQ(MPLT1LookAndFeel::frameIndexFor(c.position), c.frameIndex);
-    EXPECT_TRUE(samePixels(
-        drawn, stretched(lookAndFeel->getKnobMediumFrames()[(size_t)c.frameIndex], 100, 100)));
+    EXPECT_TRUE(samePixels(drawn, stretched(lookAndFeel->knobMediumFrame(c.frameIndex), 100, 100)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, OutOfRangePositionTest,
@@ -181,8 +189,7 @@ TEST_P(ButtonBackgroundTest, DrawsThePadForTheToggleStateOnly)
     if (c.expectedPad < 0)
         EXPECT_TRUE(isFullyTransparent(drawn));
     else
-        EXPECT_TRUE(samePixels(
-            drawn, stretched(lookAndFeel->getButtonImages()[(size_t)c.expectedPad], 49, 73)));
+        EXPECT_TRUE(samePixels(drawn, stretched(lookAndFeel->buttonImage(c.expectedPad), 49, 73)));
 }
 
 INSTANTIATE_TEST_SUITE_P(IDsAndStates, ButtonBackgroundTest,

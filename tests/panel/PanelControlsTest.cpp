@@ -315,8 +315,8 @@ TEST_F(PanelTest, TriggerButtonFiresTheTriggerAndStaysUnlit)
     auto& lookAndFeel = dynamic_cast<MPLT1LookAndFeel&>(button.getLookAndFeel());
     const auto drawn = button.createComponentSnapshot(button.getLocalBounds());
     EXPECT_TRUE(mqrv::test::samePixels(
-        drawn, mqrv::test::stretched(lookAndFeel.getButtonImages()[0], button.getWidth(),
-                                     button.getHeight())));
+        drawn,
+        mqrv::test::stretched(lookAndFeel.buttonImage(0), button.getWidth(), button.getHeight())));
 
     processor.removeListener(&host);
 }
