@@ -164,6 +164,7 @@ void MardonQrvAudioProcessor::startEnvelope(GroupSettings& settings)
     envelopeGain = 0.0f;
     envelopeStage = Attack;
     envelopeStep = stepFor(settings.attack);
+    envelopeStartedInBlock = true;
 }
 
 void MardonQrvAudioProcessor::advanceGroup(int group)
@@ -268,6 +269,8 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     {
         runDelayed(left, right, numSamples, group, delay);
     }
+
+    publishLamps(group, numSamples);
 }
 
 void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
@@ -352,6 +355,23 @@ void MardonQrvAudioProcessor::runStretch(const Stretch& s, int group, int delay)
         if (index < s.numSamples && envelopeStage != Idle)
             runEnvelope(s.left, s.right, index, s.numSamples, group);
     }
+}
+
+// An envelope that starts and ends within one block still lights the lamp,
+// for at least minimumLitMs from its start.
+void MardonQrvAudioProcessor::publishLamps(int group, int numSamples)
+{
+    const bool playing = envelopeStage != Idle;
+
+    if (envelopeStartedInBlock)
+        litSamplesLeft = sampleRate.load(relaxed) * minimumLitMs / 1000;
+    else
+        litSamplesLeft = std::max(0, litSamplesLeft - numSamples);
+
+    envelopeLit.store(playingAtBlockEnd || playing || litSamplesLeft > 0, relaxed);
+    openLight.store(isListening(group) ? openLightArmed : openLightOff, relaxed);
+    envelopeStartedInBlock = false;
+    playingAtBlockEnd = playing;
 }
 
 bool MardonQrvAudioProcessor::isListening(int group) const

@@ -41,6 +41,10 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     static constexpr float triggerLevel = 0.8f;
     static constexpr float triggerConsumed = 0.1f;
 
+    // The trigger pad's lamp stays lit at least this long, so that an envelope
+    // shorter than the editor's poll still shows.
+    static constexpr int minimumLitMs = 50;
+
     MardonQrvAudioProcessor();
     ~MardonQrvAudioProcessor() override;
 
@@ -147,10 +151,18 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void finishEnvelope(int group);
     void readWindowSize();
 
+    // Writes envelopeLit (the envelope played during the block) and openLight
+    // (an OpenLight value) for the panel, once at the end of each block.
+    void publishLamps(int group, int numSamples);
+
     StereoDelayLine delayLine;
     std::atomic<int32_t> delayLineLength{0};
     bool delayLineStale = true;
     LatencyTimer latencyTimer{*this};
+
+    bool envelopeStartedInBlock = false;
+    bool playingAtBlockEnd = false;
+    int32_t litSamplesLeft = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)
