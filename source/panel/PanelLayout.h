@@ -51,4 +51,8 @@ constexpr const Place& placeOf(Control control)
 {
     return places[control];
 }
+
+// The open light, a small lamp to the left of the device number's field. The
+// picture shows it unlit; the panel lays the lit or waiting lamp over it.
+constexpr Place openLight = {0.2359f, 0.2903f, 0.0089f, 0.0466f};
 } // namespace PanelLayout

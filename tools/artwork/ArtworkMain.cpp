@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "GroupFacts.h"
 #include "KnobPainter.h"
+#include "LampPainter.h"
 #include "PanelIds.h"
 #include "PanelPainter.h"
 #include "PngWriter.h"
@@ -58,6 +59,15 @@ std::vector<Job> allJobs()
     // The first editor to open decodes the panel picture before it shows.
     jobs.push_back({"panel/front_panel.png", [] { return artwork::PanelPainter::panel(); },
                     PngWriter::Channels::rgb, PngWriter::Filters::none});
+    const auto lamp = artwork::PanelPainter::placeOf(PanelLayout::openLight);
+    for (const auto& [name, state] :
+         {std::pair{"panel/open_light_on.png", artwork::LampPainter::State::lit},
+          std::pair{"panel/open_light_waiting.png", artwork::LampPainter::State::waiting}})
+        jobs.push_back(
+            {name,
+             [state = state, lamp]
+             { return artwork::LampPainter::dome(state, lamp.getWidth(), lamp.getHeight()); },
+             PngWriter::Channels::rgba});
     return jobs;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Fonts.h"
 #include "Geometry.h"
+#include "LampPainter.h"
 #include "Noise.h"
 
 namespace artwork
@@ -298,6 +299,8 @@ void deviceSection(juce::Graphics& g)
                 ink.withAlpha(0.9f));
     centredText(g, "Mode", small, mode.withY(mode.getY() - 27.0f).withHeight(22.0f),
                 ink.withAlpha(0.9f));
+
+    LampPainter::paintUnlit(g, PanelPainter::placeOf(PanelLayout::openLight).toFloat());
 }
 
 void thresholdSection(juce::Graphics& g)
@@ -363,7 +366,11 @@ void dividers(juce::Graphics& g)
 
 juce::Rectangle<int> PanelPainter::placeOf(PanelLayout::Control control)
 {
-    const auto& p = PanelLayout::placeOf(control);
+    return placeOf(PanelLayout::placeOf(control));
+}
+
+juce::Rectangle<int> PanelPainter::placeOf(const PanelLayout::Place& p)
+{
     const auto w = static_cast<float>(W);
     const auto h = static_cast<float>(H);
     return {juce::roundToInt(w * p.x), juce::roundToInt(h * p.y), juce::roundToInt(w * p.w),

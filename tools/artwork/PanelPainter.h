@@ -13,8 +13,9 @@ class PanelPainter
   public:
     static juce::Image panel();
 
-    // The rectangle of a control at the design size, rounded the way the
-    // panel's layout rounds it.
+    // The rectangle of a control or lamp at the design size, rounded the way
+    // the panel's layout rounds it.
     static juce::Rectangle<int> placeOf(PanelLayout::Control control);
+    static juce::Rectangle<int> placeOf(const PanelLayout::Place& place);
 };
 } // namespace artwork
