@@ -22,6 +22,7 @@ MardonQrvAudioProcessorEditor::MardonQrvAudioProcessorEditor(MardonQrvAudioProce
     panel = std::make_unique<NewComponent>();
     panel->processor = &processor;
     panel->refreshFromProcessor();
+    lampWatcher = std::make_unique<LampWatcher>(processor, *panel);
     panel->setBounds(0, 0, panel->getWidth(), panel->getHeight());
     addAndMakeVisible(panel.get());
 
@@ -57,6 +58,7 @@ MardonQrvAudioProcessorEditor::MardonQrvAudioProcessorEditor(MardonQrvAudioProce
 MardonQrvAudioProcessorEditor::~MardonQrvAudioProcessorEditor()
 {
     setLookAndFeel(nullptr);
+    lampWatcher.reset();
     panel.reset();
     cornerResizer.reset();
     lookAndFeel.reset();

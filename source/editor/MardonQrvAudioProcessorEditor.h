@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LampWatcher.h"
 #include "MPLT1LookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,8 +11,9 @@ class MardonQrvAudioProcessor;
 class NewComponent;
 
 // The plug-in window: the front panel stretched over the whole window, a
-// corner handle that resizes it at the panel's aspect ratio, and a repaint
-// once a second. Every resize stores the size in the processor.
+// corner handle that resizes it at the panel's aspect ratio, a repaint once a
+// second and the panel's lamps kept up to date. Every resize stores the size
+// in the processor.
 class MardonQrvAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
   public:
@@ -42,6 +44,7 @@ class MardonQrvAudioProcessorEditor : public juce::AudioProcessorEditor, private
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
     juce::ComponentBoundsConstrainer constrainer;
     std::unique_ptr<NewComponent> panel;
+    std::unique_ptr<LampWatcher> lampWatcher;
     MardonQrvAudioProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessorEditor)

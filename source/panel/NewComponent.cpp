@@ -63,6 +63,9 @@ NewComponent::NewComponent()
 
     totalBox = makeBox(numberItems(GroupFacts::numDevices));
 
+    openLightLamp = std::make_unique<OpenLightLamp>();
+    addAndMakeVisible(openLightLamp.get());
+
     backgroundImage = juce::ImageCache::getFromMemory(pictureData(), pictureSize());
 
     logoButton->setButtonText({});
@@ -83,7 +86,7 @@ NewComponent::NewComponent()
 NewComponent::~NewComponent()
 {
     disposeInOrder(thresholdKnob, attackKnob, logoButton, modeBox, decayKnob, holdKnob, deviceBox,
-                   groupBox, helpButton, triggerButton, totalBox);
+                   groupBox, helpButton, triggerButton, totalBox, openLightLamp);
 }
 
 std::unique_ptr<juce::Slider> NewComponent::makeKnob()
@@ -151,6 +154,12 @@ void NewComponent::refreshFromProcessor()
     holdKnob->setValue(settings.hold.load(relaxed), juce::dontSendNotification);
 }
 
+void NewComponent::showLamps(bool envelopeLit, int openLight)
+{
+    triggerButton->setToggleState(envelopeLit, juce::dontSendNotification);
+    openLightLamp->setState(openLight);
+}
+
 void NewComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(PanelIds::backgroundArgb));
@@ -169,9 +178,16 @@ void NewComponent::resized()
     for (int i = 0; i < PanelLayout::numControls; ++i)
     {
         const auto& place = PanelLayout::placeOf(static_cast<PanelLayout::Control>(i));
-        controls[i]->setBounds(proportionOfWidth(place.x), proportionOfHeight(place.y),
-                               proportionOfWidth(place.w), proportionOfHeight(place.h));
+        controls[i]->setBounds(boundsOf(place));
     }
+
+    openLightLamp->setBounds(boundsOf(PanelLayout::openLight));
+}
+
+juce::Rectangle<int> NewComponent::boundsOf(const PanelLayout::Place& place) const
+{
+    return {proportionOfWidth(place.x), proportionOfHeight(place.y), proportionOfWidth(place.w),
+            proportionOfHeight(place.h)};
 }
 
 void NewComponent::sliderValueChanged(juce::Slider* slider)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OpenLightLamp.h"
+#include "PanelLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -11,7 +14,8 @@ struct GroupSettings;
 // three buttons laid over it at fixed fractions of the panel's size. The
 // controls edit the instance's device and group numbers and its group's
 // entries of the shared record; the trigger button fires the "Trigger"
-// parameter.
+// parameter. Two lamps show the engine at work: the trigger pad's while the
+// envelope plays, and the open light beside the device number.
 class NewComponent : public juce::Component,
                      public juce::Slider::Listener,
                      public juce::Button::Listener,
@@ -24,6 +28,11 @@ class NewComponent : public juce::Component,
     // Sets every control from the processor and the shared record. The total
     // box's selection is stored back later, through an asynchronous change.
     void refreshFromProcessor();
+
+    // Lights the trigger pad while the envelope plays and shows the open light
+    // (an OpenLight value); each repaints only its own area, and only when it
+    // changes.
+    void showLamps(bool envelopeLit, int openLight);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -55,10 +64,12 @@ class NewComponent : public juce::Component,
     std::unique_ptr<juce::TextButton> helpButton;
     std::unique_ptr<juce::TextButton> triggerButton;
     std::unique_ptr<juce::ComboBox> totalBox;
+    std::unique_ptr<OpenLightLamp> openLightLamp;
     juce::Image backgroundImage;
 
   private:
     std::unique_ptr<juce::Slider> makeKnob();
+    juce::Rectangle<int> boundsOf(const PanelLayout::Place& place) const;
     std::unique_ptr<juce::TextButton> makeButton(const juce::String& text);
     std::unique_ptr<juce::ComboBox> makeBox(const juce::StringArray& items);
 

@@ -1,8 +1,9 @@
 // Opens the editor in a real window, at the sizes given, and saves what the X
 // server shows, with the total box's list open when asked:
-//   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest] [three]
+//   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest] [three] [lit|waiting]
 // "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng";
-// "three" shows device 1 of 3 in group A.
+// "three" shows device 1 of 3 in group A. "lit" shows the trigger pad and the
+// open light lit, "waiting" the open light waiting to arm.
 #include "EditorWindow.h"
 #include "ScreenCapture.h"
 
@@ -24,12 +25,17 @@ int main(int argc, char** argv)
     bool openMenu = false;
     bool widest = false;
     bool three = false;
+    bool lit = false;
+    bool waiting = false;
 
     for (int i = 4; i < argc; ++i)
     {
-        openMenu = openMenu || std::string(argv[i]) == "menu";
-        widest = widest || std::string(argv[i]) == "widest";
-        three = three || std::string(argv[i]) == "three";
+        const std::string option = argv[i];
+        openMenu = openMenu || option == "menu";
+        widest = widest || option == "widest";
+        three = three || option == "three";
+        lit = lit || option == "lit";
+        waiting = waiting || option == "waiting";
     }
 
     mqrv::test::ScreenshotDisplay display;
@@ -57,6 +63,11 @@ int main(int argc, char** argv)
                 processor.shared->groups[6].threshold.store(1.0f, std::memory_order_relaxed);
                 processor.shared->groups[6].attack.store(1.0f, std::memory_order_relaxed);
             }
+            processor.envelopeLit.store(lit, std::memory_order_relaxed);
+            processor.openLight.store(lit       ? MardonQrvAudioProcessor::openLightArmed
+                                      : waiting ? MardonQrvAudioProcessor::openLightWaiting
+                                                : MardonQrvAudioProcessor::openLightOff,
+                                      std::memory_order_relaxed);
             mqrv::test::EditorWindow editor(processor);
             mqrv::test::pumpMessages(300);
 

@@ -94,8 +94,9 @@ TEST(PanelLayoutTest, PanelIsBuiltAtTheDesignSizeWithItsPicture)
     NewComponent panel;
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(2476, 472));
     EXPECT_EQ(panel.backgroundImage.getBounds(), juce::Rectangle<int>(2476, 472));
-    EXPECT_EQ(panel.getNumChildComponents(), 11);
+    EXPECT_EQ(panel.getNumChildComponents(), 12);
     EXPECT_EQ(panel.getChildComponent(0), panel.thresholdKnob.get());
     EXPECT_EQ(panel.getChildComponent(10), panel.totalBox.get());
+    EXPECT_EQ(panel.getChildComponent(11), panel.openLightLamp.get());
 }
 } // namespace

@@ -22,30 +22,46 @@ bool sameBytes(const juce::MemoryBlock& block, const char* data, int size)
            std::memcmp(block.getData(), data, static_cast<size_t>(size)) == 0;
 }
 
-// The module carries the committed files byte for byte, so a re-rendered
+// A generated resource module and the folder of the files it was made from.
+struct Module
+{
+    const char* folder;
+    int numEntries;
+    const char** names;
+    const char** fileNames;
+    const char* (*lookup)(const char*, int&);
+};
+
+// The modules carry the committed files byte for byte, so a re-rendered
 // image can never be left out of the build.
 TEST(ArtworkFiles, EmbeddedBytesAreTheCommittedFiles)
 {
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    for (const auto& module :
+         {Module{"images", BinaryData::namedResourceListSize, BinaryData::namedResourceList,
+                 BinaryData::originalFilenames, BinaryData::getNamedResource},
+          Module{"panel", PanelPicture::namedResourceListSize, PanelPicture::namedResourceList,
+                 PanelPicture::originalFilenames, PanelPicture::getNamedResource}})
     {
-        SCOPED_TRACE(BinaryData::originalFilenames[i]);
-        int size = 0;
-        const char* data = BinaryData::getNamedResource(BinaryData::namedResourceList[i], size);
-        EXPECT_TRUE(sameBytes(contents(resources.getChildFile("images").getChildFile(
-                                  BinaryData::originalFilenames[i])),
-                              data, size));
+        for (int i = 0; i < module.numEntries; ++i)
+        {
+            SCOPED_TRACE(module.fileNames[i]);
+            int size = 0;
+            const char* data = module.lookup(module.names[i], size);
+            EXPECT_TRUE(sameBytes(
+                contents(resources.getChildFile(module.folder).getChildFile(module.fileNames[i])),
+                data, size));
+        }
     }
-    EXPECT_TRUE(sameBytes(contents(resources.getChildFile("panel/front_panel.png")),
-                          PanelPicture::front_panel_png, PanelPicture::front_panel_pngSize));
 }
 
 // Rendering again gives the committed files exactly.
 TEST(ArtworkFiles, RendererReproducesTheCommittedFiles)
 {
     const juce::TemporaryFile folder;
-    const juce::StringArray names{"knob_medium_001.png", "knob_medium_128.png", "knob_big_037.png",
-                                  "knob_big_256.png",    "button_off.png",      "button_on.png",
-                                  "front_panel.png"};
+    const juce::StringArray names{
+        "knob_medium_001.png", "knob_medium_128.png", "knob_big_037.png",
+        "knob_big_256.png",    "button_off.png",      "button_on.png",
+        "front_panel.png",     "open_light_on.png",   "open_light_waiting.png"};
     juce::StringArray command{MQRV_ARTWORK_RENDERER, folder.getFile().getFullPathName()};
     command.addArray(names);
 
@@ -57,7 +73,8 @@ TEST(ArtworkFiles, RendererReproducesTheCommittedFiles)
     for (const auto& name : names)
     {
         SCOPED_TRACE(name);
-        const auto sub = name == "front_panel.png" ? "panel" : "images";
+        const auto sub =
+            name.startsWith("knob_") || name.startsWith("button_") ? "images" : "panel";
         const auto fresh = contents(folder.getFile().getChildFile(sub).getChildFile(name));
         const auto committed = contents(resources.getChildFile(sub).getChildFile(name));
         EXPECT_GT(fresh.getSize(), 0u);
