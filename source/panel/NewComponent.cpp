@@ -1,5 +1,6 @@
 #include "NewComponent.h"
 
+#include "GroupChoices.h"
 #include "GroupFacts.h"
 #include "MardonQrvAudioProcessor.h"
 #include "PanelIds.h"
@@ -62,6 +63,9 @@ NewComponent::NewComponent()
     triggerButton->setColour(juce::TextButton::buttonColourId, juce::Colour(0xff000097));
 
     totalBox = makeBox(numberItems(GroupFacts::numDevices));
+    lookBox =
+        makeBox(juce::StringArray(GroupChoices::lookaheadNames, GroupChoices::lookaheadCount));
+    armBox = makeBox(juce::StringArray(GroupChoices::rearmNames, GroupChoices::rearmCount));
 
     openLightLamp = std::make_unique<OpenLightLamp>();
     addAndMakeVisible(openLightLamp.get());
@@ -79,6 +83,8 @@ NewComponent::NewComponent()
     modeBox->setColour(juce::ComboBox::textColourId, beige);
     deviceBox->setColour(juce::ComboBox::textColourId, beige);
     totalBox->setColour(juce::ComboBox::textColourId, beige);
+    lookBox->setColour(juce::ComboBox::textColourId, beige);
+    armBox->setColour(juce::ComboBox::textColourId, beige);
 
     setSize(PanelLayout::designWidth, PanelLayout::designHeight);
 }
@@ -86,7 +92,7 @@ NewComponent::NewComponent()
 NewComponent::~NewComponent()
 {
     disposeInOrder(thresholdKnob, attackKnob, logoButton, modeBox, decayKnob, holdKnob, deviceBox,
-                   groupBox, helpButton, triggerButton, totalBox, openLightLamp);
+                   groupBox, helpButton, triggerButton, totalBox, lookBox, armBox, openLightLamp);
 }
 
 std::unique_ptr<juce::Slider> NewComponent::makeKnob()
@@ -145,6 +151,8 @@ void NewComponent::refreshFromProcessor()
     deviceBox->setSelectedId(processor->deviceNumber.load(relaxed) + 1, juce::dontSendNotification);
     groupBox->setSelectedId(processor->groupNumber.load(relaxed) + 1, juce::dontSendNotification);
     modeBox->setSelectedId(settings.mode.load(relaxed) + 1, juce::dontSendNotification);
+    lookBox->setSelectedId(settings.lookahead.load(relaxed) + 1, juce::dontSendNotification);
+    armBox->setSelectedId(settings.rearm.load(relaxed) + 1, juce::dontSendNotification);
     totalBox->setSelectedId(processor->shared->lastDevice[currentGroup()].load(relaxed) + 1,
                             juce::sendNotificationAsync);
 
@@ -173,7 +181,8 @@ void NewComponent::resized()
     juce::Component* const controls[PanelLayout::numControls] = {
         thresholdKnob.get(), attackKnob.get(),    logoButton.get(), modeBox.get(),
         decayKnob.get(),     holdKnob.get(),      deviceBox.get(),  groupBox.get(),
-        helpButton.get(),    triggerButton.get(), totalBox.get()};
+        helpButton.get(),    triggerButton.get(), totalBox.get(),   lookBox.get(),
+        armBox.get()};
 
     for (int i = 0; i < PanelLayout::numControls; ++i)
     {
@@ -223,6 +232,10 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         processor->groupNumber.store(id - 1, relaxed);
     else if (box == totalBox.get())
         processor->shared->lastDevice[currentGroup()].store(id - 1, relaxed);
+    else if (box == lookBox.get())
+        groupSettings().lookahead.store(id - 1, relaxed);
+    else if (box == armBox.get())
+        groupSettings().rearm.store(id - 1, relaxed);
 }
 
 void NewComponent::buttonClicked(juce::Button* button)

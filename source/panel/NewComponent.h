@@ -10,7 +10,7 @@
 class MardonQrvAudioProcessor;
 struct GroupSettings;
 
-// The front panel: the panel picture with four knobs, four selectors and
+// The front panel: the panel picture with four knobs, six selectors and
 // three buttons laid over it at fixed fractions of the panel's size. The
 // controls edit the instance's device and group numbers and its group's
 // entries of the shared record; the trigger button fires the "Trigger"
@@ -64,6 +64,8 @@ class NewComponent : public juce::Component,
     std::unique_ptr<juce::TextButton> helpButton;
     std::unique_ptr<juce::TextButton> triggerButton;
     std::unique_ptr<juce::ComboBox> totalBox;
+    std::unique_ptr<juce::ComboBox> lookBox;
+    std::unique_ptr<juce::ComboBox> armBox;
     std::unique_ptr<OpenLightLamp> openLightLamp;
     juce::Image backgroundImage;
 

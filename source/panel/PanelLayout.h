@@ -30,6 +30,8 @@ enum Control
     helpButton,
     triggerButton,
     totalBox,
+    lookBox,
+    armBox,
     numControls
 };
 
@@ -45,6 +47,8 @@ constexpr Place places[numControls] = {
     {0.9436f, 0.0283f, 0.0301f, 0.1133f}, // helpButton
     {0.5996f, 0.3873f, 0.0398f, 0.3082f}, // triggerButton
     {0.2712f, 0.2751f, 0.0173f, 0.0779f}, // totalBox
+    {0.3057f, 0.5856f, 0.0436f, 0.0756f}, // lookBox, beside the mode box
+    {0.3057f, 0.2751f, 0.0436f, 0.0756f}, // armBox, above the look box
 };
 
 constexpr const Place& placeOf(Control control)

@@ -1,9 +1,10 @@
 // Opens the editor in a real window, at the sizes given, and saves what the X
 // server shows, with the total box's list open when asked:
 //   mqrv_editor_screenshot OUT.png WIDTH HEIGHT [menu] [widest] [three] [lit|waiting]
-// "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng";
-// "three" shows device 1 of 3 in group A. "lit" shows the trigger pad and the
-// open light lit, "waiting" the open light waiting to arm.
+// "widest" shows the longest texts: device 12 of 12 in group G, mode "PPng",
+// lookahead "20ms" and re-arm "100ms"; "three" shows device 1 of 3 in group A.
+// "lit" shows the trigger pad and the open light lit, "waiting" the open light
+// waiting to arm.
 #include "EditorWindow.h"
 #include "ScreenCapture.h"
 
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
                 processor.groupNumber.store(6, std::memory_order_relaxed);
                 processor.shared->lastDevice[6].store(11, std::memory_order_relaxed);
                 processor.shared->groups[6].mode.store(1, std::memory_order_relaxed);
+                processor.shared->groups[6].lookahead.store(3, std::memory_order_relaxed);
+                processor.shared->groups[6].rearm.store(4, std::memory_order_relaxed);
                 processor.shared->groups[6].threshold.store(1.0f, std::memory_order_relaxed);
                 processor.shared->groups[6].attack.store(1.0f, std::memory_order_relaxed);
             }

@@ -26,6 +26,8 @@ void resetRecord(MQRV_Singleton& record)
         record.groups[g].decay.store(GroupFacts::Defaults::decay, relaxed);
         record.groups[g].hold.store(GroupFacts::Defaults::hold, relaxed);
         record.groups[g].mode.store(GroupFacts::Defaults::mode, relaxed);
+        record.groups[g].lookahead.store(0, relaxed);
+        record.groups[g].rearm.store(0, relaxed);
     }
 }
 
@@ -158,6 +160,16 @@ int lastDeviceOfGroup1(MardonQrvAudioProcessor& p)
     return p.shared->lastDevice[1].load(relaxed);
 }
 
+int lookaheadOfGroup1(MardonQrvAudioProcessor& p)
+{
+    return p.shared->groups[1].lookahead.load(relaxed);
+}
+
+int rearmOfGroup1(MardonQrvAudioProcessor& p)
+{
+    return p.shared->groups[1].rearm.load(relaxed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Items, SelectorTest,
     testing::Values(
@@ -180,7 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
         SelectorCase{
             "modePingPong", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "PPng",
             [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].mode.load(relaxed); },
-            1}),
+            1},
+        SelectorCase{"look5ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },
+                     "5ms", lookaheadOfGroup1, 1},
+        SelectorCase{"look20ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },
+                     "20ms", lookaheadOfGroup1, 3},
+        SelectorCase{"arm25ms", [](NewComponent& p) -> juce::ComboBox& { return *p.armBox; },
+                     "25ms", rearmOfGroup1, 2},
+        SelectorCase{"arm100ms", [](NewComponent& p) -> juce::ComboBox& { return *p.armBox; },
+                     "100ms", rearmOfGroup1, 4}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct TotalRefreshCase
@@ -222,6 +242,8 @@ TEST_F(PanelTest, RefreshShowsTheRecordWithoutRewritingIt)
     processor.deviceNumber.store(2, relaxed);
     processor.groupNumber.store(4, relaxed);
     group(4).mode.store(1, relaxed);
+    group(4).lookahead.store(2, relaxed);
+    group(4).rearm.store(3, relaxed);
     group(4).threshold.store(0.40041f, relaxed);
     group(4).hold.store(0.5f, relaxed);
     open();
@@ -229,6 +251,8 @@ TEST_F(PanelTest, RefreshShowsTheRecordWithoutRewritingIt)
     EXPECT_EQ(panel().deviceBox->getText(), "3");
     EXPECT_EQ(panel().groupBox->getText(), "E");
     EXPECT_EQ(panel().modeBox->getText(), "PPng");
+    EXPECT_EQ(panel().lookBox->getText(), "10ms");
+    EXPECT_EQ(panel().armBox->getText(), "50ms");
     EXPECT_DOUBLE_EQ(panel().thresholdKnob->getValue(), 0.4);
     EXPECT_DOUBLE_EQ(panel().holdKnob->getValue(), 0.5);
     EXPECT_EQ(group(4).threshold.load(relaxed), 0.40041f);
@@ -238,13 +262,19 @@ TEST_F(PanelTest, StoredValuesOutsideTheItemsLeaveTheBoxesBlank)
 {
     processor.deviceNumber.store(12, relaxed);
     group(0).mode.store(7, relaxed);
+    group(0).lookahead.store(4, relaxed);
+    group(0).rearm.store(-1, relaxed);
     open();
 
     EXPECT_EQ(panel().deviceBox->getText(), "");
     EXPECT_EQ(panel().modeBox->getText(), "");
+    EXPECT_EQ(panel().lookBox->getText(), "");
+    EXPECT_EQ(panel().armBox->getText(), "");
     pumpMessages(20);
     EXPECT_EQ(processor.deviceNumber.load(relaxed), 12);
     EXPECT_EQ(group(0).mode.load(relaxed), 7);
+    EXPECT_EQ(group(0).lookahead.load(relaxed), 4);
+    EXPECT_EQ(group(0).rearm.load(relaxed), -1);
 }
 
 // A group number that names no slot of the record is read and written as the
@@ -395,5 +425,29 @@ TEST_F(PanelTest, TotalBoxMenuItemsAreAsHighAsTheBox)
 
     juce::PopupMenu::dismissAllActiveMenus();
     pumpMessages(20);
+}
+
+juce::StringArray itemsOf(const juce::ComboBox& box)
+{
+    juce::StringArray items;
+
+    for (int i = 0; i < box.getNumItems(); ++i)
+    {
+        EXPECT_EQ(box.getItemId(i), i + 1);
+        items.add(box.getItemText(i));
+    }
+
+    return items;
+}
+
+TEST(PanelSelectorsTest, LookAndArmOfferTheirItemsInOrder)
+{
+    NewComponent panel;
+    EXPECT_EQ(itemsOf(*panel.lookBox), juce::StringArray({"Off", "5ms", "10ms", "20ms"}));
+    EXPECT_EQ(itemsOf(*panel.armBox), juce::StringArray({"Now", "10ms", "25ms", "50ms", "100ms"}));
+    EXPECT_EQ(panel.lookBox->findColour(juce::ComboBox::textColourId),
+              panel.modeBox->findColour(juce::ComboBox::textColourId));
+    EXPECT_EQ(panel.armBox->findColour(juce::ComboBox::textColourId),
+              panel.modeBox->findColour(juce::ComboBox::textColourId));
 }
 } // namespace

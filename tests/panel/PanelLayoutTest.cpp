@@ -44,6 +44,12 @@ juce::Component* controlNamed(NewComponent& panel, const std::string& name)
         return panel.triggerButton.get();
     if (name == "totalBox")
         return panel.totalBox.get();
+    if (name == "lookBox")
+        return panel.lookBox.get();
+    if (name == "armBox")
+        return panel.armBox.get();
+    if (name == "openLight")
+        return panel.openLightLamp.get();
     return nullptr;
 }
 
@@ -79,11 +85,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelPlaceTest,
                                          PlaceCase{"helpButton", 2476, {2336, 13, 75, 53}},
                                          PlaceCase{"triggerButton", 2476, {1485, 183, 99, 145}},
                                          PlaceCase{"totalBox", 2476, {671, 130, 43, 37}},
+                                         PlaceCase{"lookBox", 2476, {757, 276, 108, 36}},
+                                         PlaceCase{"armBox", 2476, {757, 130, 108, 36}},
+                                         PlaceCase{"openLight", 2476, {584, 137, 22, 22}},
                                          PlaceCase{"thresholdKnob", 1238, {485, 29, 164, 165}},
                                          PlaceCase{"attackKnob", 1238, {838, 78, 86, 89}},
                                          PlaceCase{"triggerButton", 1238, {742, 91, 49, 73}},
                                          PlaceCase{"helpButton", 1238, {1168, 7, 37, 27}},
-                                         PlaceCase{"totalBox", 1238, {336, 65, 21, 18}}),
+                                         PlaceCase{"totalBox", 1238, {336, 65, 21, 18}},
+                                         PlaceCase{"lookBox", 1238, {378, 138, 54, 18}},
+                                         PlaceCase{"armBox", 1238, {378, 65, 54, 18}},
+                                         PlaceCase{"openLight", 1238, {292, 69, 11, 11}}),
                          [](const auto& param) {
                              return std::string(param.param.control) + "At" +
                                     std::to_string(param.param.panelWidth);
@@ -94,9 +106,24 @@ TEST(PanelLayoutTest, PanelIsBuiltAtTheDesignSizeWithItsPicture)
     NewComponent panel;
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(2476, 472));
     EXPECT_EQ(panel.backgroundImage.getBounds(), juce::Rectangle<int>(2476, 472));
-    EXPECT_EQ(panel.getNumChildComponents(), 12);
+    EXPECT_EQ(panel.getNumChildComponents(), 14);
     EXPECT_EQ(panel.getChildComponent(0), panel.thresholdKnob.get());
     EXPECT_EQ(panel.getChildComponent(10), panel.totalBox.get());
-    EXPECT_EQ(panel.getChildComponent(11), panel.openLightLamp.get());
+    EXPECT_EQ(panel.getChildComponent(11), panel.lookBox.get());
+    EXPECT_EQ(panel.getChildComponent(12), panel.armBox.get());
+    EXPECT_EQ(panel.getChildComponent(13), panel.openLightLamp.get());
+}
+
+// No two controls or lamps share a pixel at the design size.
+TEST(PanelLayoutTest, NothingOverlaps)
+{
+    NewComponent panel;
+    const int count = panel.getNumChildComponents();
+
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b)
+            EXPECT_FALSE(panel.getChildComponent(a)->getBounds().intersects(
+                panel.getChildComponent(b)->getBounds()))
+                << "children " << a << " and " << b;
 }
 } // namespace

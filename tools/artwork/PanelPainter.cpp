@@ -269,36 +269,63 @@ void logo(juce::Graphics& g)
                 {name.getX(), name.getY() + 124.0f, name.getWidth(), 24.0f}, ink.withAlpha(0.8f));
 }
 
+// The DEVICE frame round the selectors: the instance's and the group's device
+// settings on the left, the group's lookahead and re-arm times on the right.
+juce::Rectangle<float> deviceFrame()
+{
+    const auto group = placeF(PanelLayout::groupBox);
+    const auto mode = placeF(PanelLayout::modeBox);
+    const auto arm = placeF(PanelLayout::armBox);
+    const float left = group.getX() - 22.0f;
+    const float right = arm.getRight() + 22.0f;
+    return {left, 66.0f, right - left, mode.getBottom() + 34.0f - 66.0f};
+}
+
+void selectorField(juce::Graphics& g, juce::Rectangle<float> field)
+{
+    recess(g, field, 4.0f, fieldInk);
+    // A faint reflection on the window's glass.
+    const auto glass = field.reduced(2.0f);
+    juce::ColourGradient sheen(juce::Colours::white.withAlpha(0.07f), glass.getX(), glass.getY(),
+                               juce::Colours::white.withAlpha(0.0f), glass.getX(),
+                               glass.getCentreY(), false);
+    g.setGradientFill(sheen);
+    g.fillRoundedRectangle(glass.withHeight(glass.getHeight() * 0.5f), 3.0f);
+}
+
 void deviceSection(juce::Graphics& g)
 {
     const auto device = placeF(PanelLayout::deviceBox);
     const auto total = placeF(PanelLayout::totalBox);
     const auto group = placeF(PanelLayout::groupBox);
     const auto mode = placeF(PanelLayout::modeBox);
+    const auto look = placeF(PanelLayout::lookBox);
+    const auto arm = placeF(PanelLayout::armBox);
 
-    const float left = group.getX() - 22.0f;
-    const float right = group.getRight() + 22.0f;
-    captionedFrame(g, {left, 66.0f, right - left, mode.getBottom() + 34.0f - 66.0f}, "DEVICE");
+    const auto frame = deviceFrame();
+    captionedFrame(g, frame, "DEVICE");
 
-    for (const auto field : {device, total, group, mode})
-    {
-        recess(g, field, 4.0f, fieldInk);
-        // A faint reflection on the window's glass.
-        const auto glass = field.reduced(2.0f);
-        juce::ColourGradient sheen(juce::Colours::white.withAlpha(0.07f), glass.getX(),
-                                   glass.getY(), juce::Colours::white.withAlpha(0.0f), glass.getX(),
-                                   glass.getCentreY(), false);
-        g.setGradientFill(sheen);
-        g.fillRoundedRectangle(glass.withHeight(glass.getHeight() * 0.5f), 3.0f);
-    }
+    // An engraved line between the two columns.
+    const float split = (group.getRight() + look.getX()) * 0.5f;
+    g.setColour(juce::Colours::black.withAlpha(0.55f));
+    g.fillRect(split, frame.getY() + 34.0f, 1.2f, frame.getHeight() - 58.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.08f));
+    g.fillRect(split + 1.2f, frame.getY() + 34.0f, 1.0f, frame.getHeight() - 58.0f);
+
+    for (const auto field : {device, total, group, mode, look, arm})
+        selectorField(g, field);
 
     const auto small = Fonts::caption(19.0f);
-    centredText(g, "#", small, device.withY(device.getY() - 26.0f).withHeight(22.0f),
-                ink.withAlpha(0.9f));
-    centredText(g, "Tot", small, total.withY(total.getY() - 26.0f).withHeight(22.0f),
-                ink.withAlpha(0.9f));
-    centredText(g, "Mode", small, mode.withY(mode.getY() - 27.0f).withHeight(22.0f),
-                ink.withAlpha(0.9f));
+    auto captionAbove = [&](const char* text, juce::Rectangle<float> field, float gap)
+    {
+        centredText(g, text, small, field.withY(field.getY() - gap).withHeight(22.0f),
+                    ink.withAlpha(0.9f));
+    };
+    captionAbove("#", device, 26.0f);
+    captionAbove("Tot", total, 26.0f);
+    captionAbove("Arm", arm, 26.0f);
+    captionAbove("Mode", mode, 27.0f);
+    captionAbove("Look", look, 27.0f);
 
     LampPainter::paintUnlit(g, PanelPainter::placeOf(PanelLayout::openLight).toFloat());
 }
@@ -352,8 +379,9 @@ void helpMark(juce::Graphics& g)
 
 void dividers(juce::Graphics& g)
 {
-    // Engraved lines between the sections.
-    const float xs[] = {520.0f, 868.0f, 1376.0f, 2332.0f};
+    // Engraved lines between the sections; the second halfway between the
+    // DEVICE frame and the threshold scale's numbers.
+    const float xs[] = {520.0f, deviceFrame().getRight() + 41.0f, 1376.0f, 2332.0f};
     for (const float x : xs)
     {
         g.setColour(juce::Colours::black.withAlpha(0.6f));
