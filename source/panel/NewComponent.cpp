@@ -70,8 +70,6 @@ NewComponent::NewComponent()
     openLightLamp = std::make_unique<OpenLightLamp>();
     addAndMakeVisible(openLightLamp.get());
 
-    backgroundImage = juce::ImageCache::getFromMemory(pictureData(), pictureSize());
-
     logoButton->setButtonText({});
     logoButton->setComponentID(PanelIds::logoButton);
     helpButton->setComponentID(PanelIds::helpButton);
@@ -172,8 +170,9 @@ void NewComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(PanelIds::backgroundArgb));
     g.setColour(juce::Colours::black);
-    g.drawImage(backgroundImage, 0, 0, proportionOfWidth(1.0f), proportionOfHeight(1.0f), 0, 0,
-                backgroundImage.getWidth(), backgroundImage.getHeight(), false);
+    const auto& picture = pictureFor(getWidth(), getHeight());
+    g.drawImage(picture, 0, 0, proportionOfWidth(1.0f), proportionOfHeight(1.0f), 0, 0,
+                picture.getWidth(), picture.getHeight(), false);
 }
 
 void NewComponent::resized()
@@ -272,14 +271,20 @@ void NewComponent::showMessage(const juce::String& title, const juce::String& te
                                       nullptr);
 }
 
-const void* NewComponent::pictureData()
+const juce::Image& NewComponent::pictureFor(int width, int height)
 {
-    return PanelPicture::front_panel_png;
-}
+    if (width <= PanelLayout::halfWidth && height <= PanelLayout::halfHeight)
+    {
+        if (halfSizeImage.isNull())
+            halfSizeImage = juce::ImageCache::getFromMemory(PanelPicture::front_panel_half_png,
+                                                            PanelPicture::front_panel_half_pngSize);
+        return halfSizeImage;
+    }
 
-int NewComponent::pictureSize()
-{
-    return PanelPicture::front_panel_pngSize;
+    if (backgroundImage.isNull())
+        backgroundImage = juce::ImageCache::getFromMemory(PanelPicture::front_panel_png,
+                                                          PanelPicture::front_panel_pngSize);
+    return backgroundImage;
 }
 
 juce::String NewComponent::aboutTitle()

@@ -41,9 +41,10 @@ class NewComponent : public juce::Component,
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
-    // The encoded panel picture.
-    static const void* pictureData();
-    static int pictureSize();
+    // The panel picture drawn at a size: the half-size picture up to its own
+    // size, the design-size one above it. Each is decoded the first time it is
+    // drawn, through the image cache, so open panels share it.
+    const juce::Image& pictureFor(int width, int height);
 
     static juce::String aboutTitle();
     static juce::String aboutText();
@@ -68,6 +69,7 @@ class NewComponent : public juce::Component,
     std::unique_ptr<juce::ComboBox> armBox;
     std::unique_ptr<OpenLightLamp> openLightLamp;
     juce::Image backgroundImage;
+    juce::Image halfSizeImage;
 
   private:
     std::unique_ptr<juce::Slider> makeKnob();

@@ -8,6 +8,11 @@ namespace PanelLayout
 constexpr int designWidth = 2476;
 constexpr int designHeight = 472;
 
+// The panel picture comes at the design size and at half of it, the default
+// window's size; the panel draws the half-size one wherever it is no larger.
+constexpr int halfWidth = designWidth / 2;
+constexpr int halfHeight = designHeight / 2;
+
 struct Place
 {
     float x;

@@ -40,8 +40,8 @@ int frameShownBy(juce::Slider& knob)
     return MPLT1LookAndFeel::frameIndexFor((float)knob.valueToProportionOfLength(knob.getValue()));
 }
 
-// Opening decodes the panel picture, the frame each knob shows and the pad
-// the trigger button shows; nothing else.
+// Opening decodes the panel picture for the window's size, the frame each
+// knob shows and the pad the trigger button shows; nothing else.
 TEST(ImageDecodingTest, OpeningTheEditorDecodesOnlyWhatItShows)
 {
     juce::ImageCache::releaseUnusedImages();
@@ -62,7 +62,10 @@ TEST(ImageDecodingTest, OpeningTheEditorDecodesOnlyWhatItShows)
 
     EXPECT_LT(cached.size() + 1, 20u);
     EXPECT_EQ(cached, shown);
-    EXPECT_TRUE(isCached(PanelPicture::front_panel_png));
+
+    // At the default size the half-size picture is enough.
+    EXPECT_TRUE(isCached(PanelPicture::front_panel_half_png));
+    EXPECT_FALSE(isCached(PanelPicture::front_panel_png));
 }
 
 juce::Image committed(const juce::String& fileName)

@@ -105,7 +105,10 @@ TEST(PanelLayoutTest, PanelIsBuiltAtTheDesignSizeWithItsPicture)
 {
     NewComponent panel;
     EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(2476, 472));
-    EXPECT_EQ(panel.backgroundImage.getBounds(), juce::Rectangle<int>(2476, 472));
+    EXPECT_EQ(panel.pictureFor(2476, 472).getBounds(), juce::Rectangle<int>(2476, 472));
+    EXPECT_EQ(panel.pictureFor(1239, 236).getBounds(), juce::Rectangle<int>(2476, 472));
+    EXPECT_EQ(panel.pictureFor(1238, 236).getBounds(), juce::Rectangle<int>(1238, 236));
+    EXPECT_EQ(panel.pictureFor(619, 118).getBounds(), juce::Rectangle<int>(1238, 236));
     EXPECT_EQ(panel.getNumChildComponents(), 14);
     EXPECT_EQ(panel.getChildComponent(0), panel.thresholdKnob.get());
     EXPECT_EQ(panel.getChildComponent(10), panel.totalBox.get());

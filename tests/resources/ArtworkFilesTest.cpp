@@ -59,9 +59,9 @@ TEST(ArtworkFiles, RendererReproducesTheCommittedFiles)
 {
     const juce::TemporaryFile folder;
     const juce::StringArray names{
-        "knob_medium_001.png", "knob_medium_128.png", "knob_big_037.png",
-        "knob_big_256.png",    "button_off.png",      "button_on.png",
-        "front_panel.png",     "open_light_on.png",   "open_light_waiting.png"};
+        "knob_medium_001.png", "knob_medium_128.png",   "knob_big_037.png", "knob_big_256.png",
+        "button_off.png",      "button_on.png",         "front_panel.png",  "front_panel_half.png",
+        "open_light_on.png",   "open_light_waiting.png"};
     juce::StringArray command{MQRV_ARTWORK_RENDERER, folder.getFile().getFullPathName()};
     command.addArray(names);
 

@@ -59,6 +59,9 @@ std::vector<Job> allJobs()
     // The first editor to open decodes the panel picture before it shows.
     jobs.push_back({"panel/front_panel.png", [] { return artwork::PanelPainter::panel(); },
                     PngWriter::Channels::rgb, PngWriter::Filters::none});
+    jobs.push_back({"panel/front_panel_half.png",
+                    [] { return artwork::PanelPainter::halfSize(artwork::PanelPainter::panel()); },
+                    PngWriter::Channels::rgb, PngWriter::Filters::none});
     const auto lamp = artwork::PanelPainter::placeOf(PanelLayout::openLight);
     for (const auto& [name, state] :
          {std::pair{"panel/open_light_on.png", artwork::LampPainter::State::lit},

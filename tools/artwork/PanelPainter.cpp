@@ -405,6 +405,35 @@ juce::Rectangle<int> PanelPainter::placeOf(const PanelLayout::Place& p)
             juce::roundToInt(h * p.h)};
 }
 
+juce::Image PanelPainter::halfSize(const juce::Image& picture)
+{
+    const int width = picture.getWidth() / 2;
+    const int height = picture.getHeight() / 2;
+    juce::Image half(juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData source(picture, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target(half, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            int sum[3] = {0, 0, 0};
+            for (const auto& [dx, dy] :
+                 {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+            {
+                const auto c = source.getPixelColour(2 * x + dx, 2 * y + dy);
+                sum[0] += c.getRed();
+                sum[1] += c.getGreen();
+                sum[2] += c.getBlue();
+            }
+            target.setPixelColour(x, y,
+                                  juce::Colour(static_cast<juce::uint8>((sum[0] + 2) / 4),
+                                               static_cast<juce::uint8>((sum[1] + 2) / 4),
+                                               static_cast<juce::uint8>((sum[2] + 2) / 4)));
+        }
+
+    return half;
+}
+
 juce::Image PanelPainter::panel()
 {
     juce::Image image(juce::Image::RGB, W, H, true, juce::SoftwareImageType());

@@ -13,6 +13,9 @@ class PanelPainter
   public:
     static juce::Image panel();
 
+    // The picture at half its size, each pixel the mean of the four it covers.
+    static juce::Image halfSize(const juce::Image& picture);
+
     // The rectangle of a control or lamp at the design size, rounded the way
     // the panel's layout rounds it.
     static juce::Rectangle<int> placeOf(PanelLayout::Control control);
