@@ -16,9 +16,9 @@ cmake --build "$build" -j "$jobs"
 bash tools/sanitize.sh
 MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
-
-# The package installed into the system and removed again, after the tests
-# that load the plug-ins from the build tree: while it is installed, LV2
-# hosts find its copy of the plug-in's URI first.
+# The package installed into the system and removed again before the main
+# suite: while it is installed, LV2 hosts find its copy of the plug-in's URI
+# ahead of the build tree's.
 bash tests/plugin/package-install-test.sh "$build"
+
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
