@@ -238,6 +238,8 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     if (deviceNumber.load(relaxed) == 0)
         advanceGroup(group);
 
+    followOpenDevice(group);
+
     const int numSamples = buffer.getNumSamples();
 
     if (buffer.getNumChannels() < 2 || numSamples <= 0)
@@ -251,7 +253,7 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     // that sample's detection.
     if (triggerValue.load(relaxed) > triggerLevel)
     {
-        if (envelopeStage == Idle && samplesToStart < 0 && isListening(group))
+        if (envelopeStage == Idle && samplesToStart < 0 && !waitingToArm && isListening(group))
             detect(left, right, 0, 1, group);
 
         triggerValue.store(triggerConsumed, relaxed);
@@ -369,15 +371,85 @@ void MardonQrvAudioProcessor::publishLamps(int group, int numSamples)
         litSamplesLeft = std::max(0, litSamplesLeft - numSamples);
 
     envelopeLit.store(playingAtBlockEnd || playing || litSamplesLeft > 0, relaxed);
-    openLight.store(isListening(group) ? openLightArmed : openLightOff, relaxed);
+    openLight.store(!isListening(group) ? openLightOff
+                    : waitingToArm      ? openLightWaiting
+                                        : openLightArmed,
+                    relaxed);
     envelopeStartedInBlock = false;
     playingAtBlockEnd = playing;
 }
 
+bool MardonQrvAudioProcessor::isOpenDevice(int group) const
+{
+    return shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+}
+
 bool MardonQrvAudioProcessor::isListening(int group) const
 {
-    return shared->groups[group].threshold.load(relaxed) != 1.0f &&
-           shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+    return shared->groups[group].threshold.load(relaxed) != 1.0f && isOpenDevice(group);
+}
+
+// A device that has just become its group's open device waits to arm.
+void MardonQrvAudioProcessor::followOpenDevice(int group)
+{
+    const bool open = isOpenDevice(group);
+
+    if (open && !wasOpen)
+        beginWaitingToArm(group);
+
+    wasOpen = open;
+}
+
+void MardonQrvAudioProcessor::beginWaitingToArm(int group)
+{
+    const auto& settings = shared->groups[group];
+
+    if (GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate.load(relaxed)) > 0)
+    {
+        waitingToArm = true;
+        quietRun = 0;
+    }
+}
+
+// Counts quiet samples in a row from start on; returns the sample after the
+// one that completes the re-arm time, where detection begins and the onset of
+// a hit is searched from, or end.
+int MardonQrvAudioProcessor::waitToArm(const float* left, const float* right, int start, int end,
+                                       int group)
+{
+    const auto& settings = shared->groups[group];
+    const int needed =
+        GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate.load(relaxed));
+    const float threshold = settings.threshold.load(relaxed);
+    const float level = threshold * threshold;
+    int run = quietRun;
+    int i = start;
+
+    while (i < end && run < needed)
+    {
+        const int stretchEnd = std::min(i + quietStretch, end);
+
+        if (isQuiet(left + i, right + i, stretchEnd - i, level))
+        {
+            const int taken = std::min(stretchEnd - i, needed - run);
+            run += taken;
+            i += taken;
+            continue;
+        }
+
+        for (; i < stretchEnd && run < needed; ++i)
+            run = left[i] > level || right[i] > level ? 0 : run + 1;
+    }
+
+    quietRun = run;
+
+    if (run >= needed)
+    {
+        waitingToArm = false;
+        detectRun = 0;
+    }
+
+    return i;
 }
 
 // Counts loud and quiet samples from start on; returns the sample on which the
@@ -442,9 +514,17 @@ int MardonQrvAudioProcessor::detect(const float* left, const float* right, int s
 void MardonQrvAudioProcessor::runIdle(const Stretch& s, int& index, int group, int delay)
 {
     const int start = index;
-    const int end = isListening(group)
-                        ? detect(s.inputLeft, s.inputRight, start, s.numSamples, group)
-                        : s.numSamples;
+    int end = s.numSamples;
+    followOpenDevice(group);
+
+    if (isListening(group))
+    {
+        const int armed =
+            waitingToArm ? waitToArm(s.inputLeft, s.inputRight, start, s.numSamples, group) : start;
+
+        if (!waitingToArm)
+            end = detect(s.inputLeft, s.inputRight, armed, s.numSamples, group);
+    }
 
     juce::FloatVectorOperations::multiply(s.left + start, envelopeGain, end - start);
     juce::FloatVectorOperations::multiply(s.right + start, envelopeGain, end - start);
@@ -558,6 +638,7 @@ void MardonQrvAudioProcessor::finishEnvelope(int group)
     shared->advancePending[group].store(true, relaxed);
     detectCounter = 0;
     detectRun = 0;
+    beginWaitingToArm(group);
 
     if (notifyTriggerEnd.load(relaxed))
     {
@@ -621,8 +702,10 @@ void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     fields.threshold = settings.threshold.load(relaxed);
 
     const int lookahead = settings.lookahead.load(relaxed);
+    const int rearm = settings.rearm.load(relaxed);
     fields.lookahead =
         GroupChoices::isValidLookahead(lookahead) ? static_cast<int8_t>(lookahead) : 0;
+    fields.rearm = GroupChoices::isValidRearm(rearm) ? static_cast<int8_t>(rearm) : 0;
 
     juce::MemoryOutputStream out(destData, false);
     StateChunk::write(fields, out);
@@ -633,7 +716,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
                                false);
 
-    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead] =
+    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead, rearm] =
         StateChunk::read(in);
 
     // A chunk that names no group slot, holds a knob that is not a number or a
@@ -641,7 +724,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     // nothing of the instance or the record changes.
     if (!MQRV_Singleton::isValidGroup(group) || !std::isfinite(attack) || !std::isfinite(hold) ||
         !std::isfinite(decay) || !std::isfinite(threshold) ||
-        !GroupChoices::isValidLookahead(lookahead))
+        !GroupChoices::isValidLookahead(lookahead) || !GroupChoices::isValidRearm(rearm))
         return;
 
     auto& settings = shared->groups[group];
@@ -654,6 +737,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     settings.decay.store(decay, relaxed);
     settings.threshold.store(threshold, relaxed);
     settings.lookahead.store(lookahead, relaxed);
+    settings.rearm.store(rearm, relaxed);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {

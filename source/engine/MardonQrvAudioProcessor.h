@@ -105,6 +105,12 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // Samples left before an envelope that detection has found starts on the
     // hit's onset in the delayed signal; -1 when none is waiting.
     int32_t samplesToStart = -1;
+    // With a re-arm time, an open device that has just become open, or whose
+    // envelope has just ended, counts no loud samples until its input has been
+    // quiet for that time: the quiet samples in a row so far.
+    bool waitingToArm = false;
+    int32_t quietRun = 0;
+    bool wasOpen = true;
     MQRV_Singleton* shared = nullptr;
     MQRVParameter* triggerParameter = nullptr;
     std::atomic<float> triggerValue{0.0f};
@@ -142,6 +148,10 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     float stepFor(std::atomic<float>& knob) const;
     void startEnvelope(GroupSettings& settings);
     bool isListening(int group) const;
+    bool isOpenDevice(int group) const;
+    void followOpenDevice(int group);
+    void beginWaitingToArm(int group);
+    int waitToArm(const float* left, const float* right, int start, int end, int group);
     int detect(const float* left, const float* right, int start, int end, int group);
     void runStretch(const Stretch& s, int group, int delay);
     void runDelayed(float* left, float* right, int numSamples, int group, int delay);

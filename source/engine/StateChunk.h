@@ -18,6 +18,7 @@ namespace StateChunk
 constexpr int8_t format = 1;
 constexpr int size = 5 + 4 * 4;
 constexpr int lookaheadOffset = size;
+constexpr int rearmOffset = lookaheadOffset + 1;
 
 struct Fields
 {
@@ -30,6 +31,7 @@ struct Fields
     float decay = GroupFacts::Defaults::decay;
     float threshold = GroupFacts::Defaults::threshold;
     int8_t lookahead = 0; // choice; 0 off
+    int8_t rearm = 0;     // choice; 0 off
 };
 
 inline void write(const Fields& fields, juce::OutputStream& out)
@@ -44,8 +46,11 @@ inline void write(const Fields& fields, juce::OutputStream& out)
     out.writeFloat(fields.decay);
     out.writeFloat(fields.threshold);
 
-    if (fields.lookahead != 0)
+    if (fields.lookahead != 0 || fields.rearm != 0)
         out.writeByte(static_cast<char>(fields.lookahead));
+
+    if (fields.rearm != 0)
+        out.writeByte(static_cast<char>(fields.rearm));
 }
 
 // The format byte is not looked at. A field that the stream does not hold
@@ -63,6 +68,7 @@ inline Fields read(juce::InputStream& in)
     fields.decay = in.readFloat();
     fields.threshold = in.readFloat();
     fields.lookahead = static_cast<int8_t>(in.readByte());
+    fields.rearm = static_cast<int8_t>(in.readByte());
     return fields;
 }
 } // namespace StateChunk
