@@ -125,6 +125,7 @@ TEST_F(RealTimeSafety, LookaheadAndItsChangesAllocateNothingAndTakeNoLock)
     for (int choice : {3, 1, 0, 2})
     {
         record().groups[0].lookahead = choice;
+        record().groups[0].rearm = choice;
         EXPECT_EQ(countWhileProcessing(d0, 100, 0.6f), std::make_pair(0, 0));
         EXPECT_EQ(countWhileProcessing(d1, 100, 0.6f), std::make_pair(0, 0));
         EXPECT_EQ(countWhileProcessing(d1, 10, 0.6f, true), std::make_pair(0, 0));

@@ -192,6 +192,13 @@ std::vector<uint8_t> withLookahead(uint8_t choice)
     return chunk;
 }
 
+std::vector<uint8_t> withRearm(uint8_t lookahead, uint8_t rearm)
+{
+    auto chunk = withLookahead(lookahead);
+    chunk.push_back(rearm);
+    return chunk;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DamagedChunk,
     ::testing::Values(
@@ -205,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedChunkCase{"threshold minus infinity",
                          withFloat(freshChunk, 17, -std::numeric_limits<float>::infinity())},
         DamagedChunkCase{"lookahead four", withLookahead(4)},
-        DamagedChunkCase{"lookahead 255", withLookahead(0xff)}),
+        DamagedChunkCase{"lookahead 255", withLookahead(0xff)},
+        DamagedChunkCase{"rearm five", withRearm(0, 5)},
+        DamagedChunkCase{"rearm 255", withRearm(1, 0xff)},
+        DamagedChunkCase{"good rearm after a bad lookahead", withRearm(7, 2)}),
     mqrv::test::caseName<DamagedChunkCase>);
 
 TEST_F(StateChunk, LastGroupSlotIsReachableOnlyThroughAChunk)
@@ -258,4 +268,41 @@ INSTANTIATE_TEST_SUITE_P(Chunks, LookaheadChunk,
                                            LookaheadChunkCase{"twenty", withLookahead(3), 3},
                                            LookaheadChunkCase{"explicit off", withLookahead(0), 0}),
                          mqrv::test::caseName<LookaheadChunkCase>);
+struct RearmChunkCase
+{
+    const char* description;
+    std::vector<uint8_t> chunk;
+    int lookahead;
+    int rearm;
+    std::vector<uint8_t> saved;
+};
+
+class RearmChunk : public StateChunk, public ::testing::WithParamInterface<RearmChunkCase>
+{
+};
+
+// The chunk grows only as far as its last setting that is not at its
+// default; 21 and 22 bytes restore re-arm Off.
+TEST_P(RearmChunk, RestoresAndSavesTheChoices)
+{
+    const auto& c = GetParam();
+    auto& p = addProcessor();
+    record().groups[0].rearm = 3;
+    restore(p, c.chunk);
+
+    EXPECT_EQ(record().groups[0].lookahead.load(), c.lookahead);
+    EXPECT_EQ(record().groups[0].rearm.load(), c.rearm);
+    EXPECT_EQ(saved(p), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, RearmChunk,
+    ::testing::Values(
+        RearmChunkCase{"old chunk restores off", freshChunk, 0, 0, freshChunk},
+        RearmChunkCase{"lookahead chunk restores off", withLookahead(2), 2, 0, withLookahead(2)},
+        RearmChunkCase{"rearm alone keeps the lookahead byte", withRearm(0, 1), 0, 1,
+                       withRearm(0, 1)},
+        RearmChunkCase{"both", withRearm(3, 4), 3, 4, withRearm(3, 4)},
+        RearmChunkCase{"explicit offs shrink to 21", withRearm(0, 0), 0, 0, freshChunk}),
+    mqrv::test::caseName<RearmChunkCase>);
 } // namespace

@@ -106,6 +106,58 @@ TEST_P(HostState, LookaheadByteFollowsTheChunkOnlyWhileOn)
     EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(makeChunk(old)));
 }
 
+// A chunk grows only as far as its last setting that is not at its default:
+// the lookahead byte, then the re-arm byte. Shorter chunks restore those
+// settings Off, and a chunk with a choice off its list is ignored whole.
+TEST_P(HostState, LaterSettingsFollowTheChunkOnlyAsFarAsNeeded)
+{
+    auto instance = loadPlugin(GetParam());
+    ASSERT_NE(instance, nullptr);
+    const auto hex = [](const juce::MemoryBlock& block)
+    { return hexBytes(block.getData(), block.getSize()); };
+
+    struct Case
+    {
+        int8_t lookahead;
+        int8_t rearm;
+        size_t length;
+    };
+
+    for (const auto& c : {Case{2, 0, 22}, Case{0, 3, 23}, Case{3, 4, 23}, Case{0, 0, 21}})
+    {
+        ChunkFields on{3, 2, 4, 1, 0.25f, 0.5f, 0.75f, 0.6f};
+        on.lookahead = c.lookahead;
+        on.rearm = c.rearm;
+        setProcessorChunk(*instance, GetParam(), makeChunk(on));
+        const auto saved = processorChunk(*instance, GetParam());
+        EXPECT_EQ(saved.getSize(), c.length);
+        EXPECT_EQ(hex(saved), hex(makeChunk(on)));
+
+        for (const auto& [offset, value] :
+             {std::pair{StateChunk::lookaheadOffset, 4}, std::pair{StateChunk::rearmOffset, 5},
+              std::pair{StateChunk::rearmOffset, -1}})
+        {
+            auto damaged = makeChunk(on);
+            damaged.setSize(StateChunk::rearmOffset + 1, true);
+            damaged[static_cast<size_t>(offset)] = static_cast<char>(value);
+            damaged[1] = 5;
+            setProcessorChunk(*instance, GetParam(), damaged);
+            EXPECT_EQ(hex(processorChunk(*instance, GetParam())), hex(saved))
+                << "byte " << offset << " = " << value;
+        }
+    }
+
+    // Old chunks of 21 and 22 bytes leave re-arm Off.
+    ChunkFields both;
+    both.lookahead = 1;
+    both.rearm = 2;
+    setProcessorChunk(*instance, GetParam(), makeChunk(both));
+    auto old = makeChunk(both);
+    old.setSize(StateChunk::lookaheadOffset + 1);
+    setProcessorChunk(*instance, GetParam(), old);
+    EXPECT_EQ(processorChunk(*instance, GetParam()).getSize(), 22u);
+}
+
 // What a damaged project hands the plug-in changes nothing: not the
 // instance's own chunk, not its group's settings.
 TEST_P(HostState, HostStateThatIsNoStateChangesNothing)
