@@ -119,7 +119,7 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
         auto p = instances.get(random() % instances.size());
         const int group = p->groupNumber.load();
         auto& s = p->shared->groups[group];
-        switch (random() % 9)
+        switch (random() % 10)
         {
             case 0:
                 s.threshold = knob(random, 1001);
@@ -144,6 +144,9 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
                 break;
             case 7:
                 s.lookahead = static_cast<int>(random() % GroupChoices::lookaheadCount);
+                break;
+            case 8:
+                s.rearm = static_cast<int>(random() % GroupChoices::rearmCount);
                 break;
             default:
                 p->notifyTriggerEnd = true;
