@@ -158,7 +158,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 2 1 2 1 2 1",
                  defaultHold,
                  0},
-        ModeCase{"Lookahead off", {"--lookahead", "OFF"}, 3, "1 2 3 1 2 3 1", defaultHold}),
+        ModeCase{"Lookahead off", {"--lookahead", "OFF"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"Rearm 50 ms", {"--rearm", "50"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        ModeCase{"Rearm 25 ms with lookahead 10 ms",
+                 {"--rearm=25", "--lookahead", "10"},
+                 2,
+                 "1 2 1 2 1 2 1",
+                 defaultHold,
+                 0}),
     caseName<ModeCase>);
+// The summary names the group's lookahead and re-arm time, and the latency it
+// took out of the files.
+TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
+{
+    const auto work = freshWorkFolder();
+    const auto input = work.getChildFile("bursts.wav");
+    writeSignal(input, BurstSignal::regular(2, spacing), 2);
+
+    const auto run = runRender({"--input", input.getFullPathName(), "--out",
+                                work.getChildFile("out").getFullPathName(), "--rearm", "25",
+                                "--lookahead", "10"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("mode Fwrd, re-arm 25 ms, lookahead 10 ms (latency of 441 samples"),
+              std::string::npos)
+        << run.output;
+}
 } // namespace
 } // namespace mqrv::test

@@ -54,6 +54,7 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         fields.decay = options.decay;
         fields.threshold = options.threshold;
         fields.lookahead = static_cast<int8_t>(options.lookahead);
+        fields.rearm = static_cast<int8_t>(options.rearm);
 
         if (!mqrv::host::ProcessorChunk::restore(*instance, mqrv::host::makeChunk(fields)))
         {

@@ -128,6 +128,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.group = groupName(options.group);
     report.mode = modeName(options.mode);
     report.lookahead = lookaheadName(options.lookahead);
+    report.rearm = rearmName(options.rearm);
     report.latency = measured.latency;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
@@ -151,9 +152,9 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
     picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
                       report.group + ", " + report.mode + ", threshold " +
                       juce::String(options.threshold, 2) + ", hold " +
-                      juce::String(options.hold, 2) + ", lookahead " + report.lookahead + ", " +
-                      juce::String(report.seconds, 2) + " s at " +
-                      juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
+                      juce::String(options.hold, 2) + ", lookahead " + report.lookahead +
+                      ", re-arm " + report.rearm + ", " + juce::String(report.seconds, 2) +
+                      " s at " + juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
     picture.threshold = options.threshold;
     picture.sampleRate = report.sampleRate;
     picture.length = input.getLength();

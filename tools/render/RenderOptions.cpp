@@ -57,12 +57,12 @@ bool parseMode(const juce::String& text, GroupFacts::Mode& result)
     return false;
 }
 
-// "off" or a choice's milliseconds.
-bool parseLookahead(const juce::String& text, int& result)
+// "off" or the milliseconds of one of a group setting's choices.
+bool parseChoice(const juce::String& text, const int* millisecondsPerChoice, int count, int& result)
 {
-    for (int choice = 0; choice < GroupChoices::lookaheadCount; ++choice)
+    for (int choice = 0; choice < count; ++choice)
     {
-        const int milliseconds = GroupChoices::lookaheadMilliseconds[choice];
+        const int milliseconds = millisecondsPerChoice[choice];
 
         if (milliseconds == 0 ? text.equalsIgnoreCase("off") : text == juce::String(milliseconds))
         {
@@ -143,7 +143,16 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
         {"--decay", "a knob value from 0 to 1", knob(&RenderOptions::decay)},
         {"--lookahead", "off, 5, 10 or 20 (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
-         { return parseLookahead(text, options.lookahead); }},
+         {
+             return parseChoice(text, GroupChoices::lookaheadMilliseconds,
+                                GroupChoices::lookaheadCount, options.lookahead);
+         }},
+        {"--rearm", "off, 10, 25, 50 or 100 (milliseconds)",
+         [](const juce::String& text, RenderOptions& options)
+         {
+             return parseChoice(text, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount,
+                                options.rearm);
+         }},
         {"--block-size", "a whole number of samples from 1 to 16384",
          [](const juce::String& text, RenderOptions& options)
          {
@@ -162,12 +171,25 @@ juce::String modeName(GroupFacts::Mode mode)
     return mode >= 0 && mode < GroupFacts::numModes ? GroupFacts::modeNames[mode] : "?";
 }
 
-juce::String lookaheadName(int choice)
+namespace
 {
-    if (!GroupChoices::isValidLookahead(choice) || choice == 0)
+juce::String choiceName(int choice, const int* millisecondsPerChoice, int count)
+{
+    if (choice <= 0 || choice >= count)
         return "off";
 
-    return juce::String(GroupChoices::lookaheadMilliseconds[choice]) + " ms";
+    return juce::String(millisecondsPerChoice[choice]) + " ms";
+}
+} // namespace
+
+juce::String lookaheadName(int choice)
+{
+    return choiceName(choice, GroupChoices::lookaheadMilliseconds, GroupChoices::lookaheadCount);
+}
+
+juce::String rearmName(int choice)
+{
+    return choiceName(choice, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
 }
 
 juce::String groupName(int group)
@@ -265,7 +287,12 @@ juce::String OptionParser::usage()
            juce::String(defaults.decay) + ")\n" +
            "  --lookahead MS     off, 5, 10 or 20: the gate opens on each hit's onset; the\n"
            "                     devices' latency is taken out of the files (default " +
-           lookaheadName(defaults.lookahead) + ")\n" + "  --block-size N     samples per block, " +
+           lookaheadName(defaults.lookahead) + ")\n" +
+           "  --rearm MS         off, 10, 25, 50 or 100: after a hand-over or its own envelope "
+           "the\n"
+           "                     open device waits for that much quiet before it listens\n"
+           "                     (default " +
+           rearmName(defaults.rearm) + ")\n" + "  --block-size N     samples per block, " +
            juce::String(RenderOptions::minBlockSize) + " to " +
            juce::String(RenderOptions::maxBlockSize) + " (default " +
            juce::String(defaults.blockSize) + ")\n" +

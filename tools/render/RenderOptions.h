@@ -30,6 +30,7 @@ struct RenderOptions
     float hold = GroupFacts::Defaults::hold;
     float decay = GroupFacts::Defaults::decay;
     int lookahead = 0; // choice: 0 off, 1 5 ms, 2 10 ms, 3 20 ms
+    int rearm = 0;     // choice: 0 off, 1 10 ms, 2 25 ms, 3 50 ms, 4 100 ms
     int blockSize = 512;
     juce::File input; // empty: the built-in material
     juce::File outputFolder;
@@ -45,6 +46,9 @@ juce::String groupName(int group);
 
 // A lookahead choice as the summary shows it ("off", "5 ms", ...).
 juce::String lookaheadName(int choice);
+
+// A re-arm choice as the summary shows it ("off", "10 ms", ...).
+juce::String rearmName(int choice);
 
 // Turns the command line into options; a bad option leaves a message that
 // names it and its accepted values.

@@ -21,6 +21,7 @@ struct RenderSummary
     juce::String group;
     juce::String mode;
     juce::String lookahead;
+    juce::String rearm;
     int latency = 0; // samples, taken out of the device files
     std::vector<HitTracker::Hit> hits;
     std::vector<int> hitsPerDevice;
