@@ -153,6 +153,17 @@ int main()
         fill(b, 0.5f);
         p.deviceNumber = 1;
     };
+    // An open device waiting to arm: the re-arm time never runs out.
+    const auto waitToArm = [](auto prepare)
+    {
+        return [prepare](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+        {
+            p.shared->groups[0].rearm = 4;
+            p.waitingToArm = true;
+            p.quietRun = 0;
+            prepare(p, b);
+        };
+    };
     // The same with a lookahead of 10 ms.
     const auto withLookahead = [](auto prepare)
     {
@@ -172,6 +183,8 @@ int main()
         {"lookahead: open idle, loud input", withLookahead(fillLoud)},
         {"lookahead: envelope running", withLookahead(runEnvelope)},
         {"lookahead: device that is not open", withLookahead(closeDevice)},
+        {"re-arm: open waiting, quiet input", waitToArm(fillQuiet)},
+        {"re-arm: open waiting, loud input", waitToArm(fillLoud)},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");
