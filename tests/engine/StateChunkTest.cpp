@@ -235,40 +235,8 @@ TEST_F(StateChunk, FormatByteIsIgnored)
     restore(p, chunk);
     EXPECT_EQ(p.groupNumber.load(), 3);
 }
-struct LookaheadChunkCase
-{
-    const char* description;
-    std::vector<uint8_t> chunk;
-    int lookahead;
-};
 
-class LookaheadChunk : public StateChunk, public ::testing::WithParamInterface<LookaheadChunkCase>
-{
-};
-
-// The lookahead byte follows the 21 bytes only while it is on; shorter chunks
-// restore it Off. The instance saves what it restored.
-TEST_P(LookaheadChunk, RestoresAndSavesTheChoice)
-{
-    const auto& c = GetParam();
-    auto& p = addProcessor();
-    record().groups[0].lookahead = 2;
-    restore(p, c.chunk);
-
-    EXPECT_EQ(record().groups[0].lookahead.load(), c.lookahead);
-    EXPECT_EQ(saved(p),
-              c.lookahead == 0 ? freshChunk : withLookahead(static_cast<uint8_t>(c.lookahead)));
-}
-
-INSTANTIATE_TEST_SUITE_P(Chunks, LookaheadChunk,
-                         ::testing::Values(LookaheadChunkCase{"old chunk restores off", freshChunk,
-                                                              0},
-                                           LookaheadChunkCase{"five", withLookahead(1), 1},
-                                           LookaheadChunkCase{"ten", withLookahead(2), 2},
-                                           LookaheadChunkCase{"twenty", withLookahead(3), 3},
-                                           LookaheadChunkCase{"explicit off", withLookahead(0), 0}),
-                         mqrv::test::caseName<LookaheadChunkCase>);
-struct RearmChunkCase
+struct LaterSettingsCase
 {
     const char* description;
     std::vector<uint8_t> chunk;
@@ -277,16 +245,18 @@ struct RearmChunkCase
     std::vector<uint8_t> saved;
 };
 
-class RearmChunk : public StateChunk, public ::testing::WithParamInterface<RearmChunkCase>
+class LaterSettings : public StateChunk, public ::testing::WithParamInterface<LaterSettingsCase>
 {
 };
 
-// The chunk grows only as far as its last setting that is not at its
-// default; 21 and 22 bytes restore re-arm Off.
-TEST_P(RearmChunk, RestoresAndSavesTheChoices)
+// The lookahead and re-arm bytes follow the 21 bytes only as far as the last
+// setting that is not at its default; shorter chunks restore them Off. The
+// instance saves what it restored.
+TEST_P(LaterSettings, RestoresAndSavesTheChoices)
 {
     const auto& c = GetParam();
     auto& p = addProcessor();
+    record().groups[0].lookahead = 2;
     record().groups[0].rearm = 3;
     restore(p, c.chunk);
 
@@ -296,13 +266,17 @@ TEST_P(RearmChunk, RestoresAndSavesTheChoices)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Chunks, RearmChunk,
+    Chunks, LaterSettings,
     ::testing::Values(
-        RearmChunkCase{"old chunk restores off", freshChunk, 0, 0, freshChunk},
-        RearmChunkCase{"lookahead chunk restores off", withLookahead(2), 2, 0, withLookahead(2)},
-        RearmChunkCase{"rearm alone keeps the lookahead byte", withRearm(0, 1), 0, 1,
-                       withRearm(0, 1)},
-        RearmChunkCase{"both", withRearm(3, 4), 3, 4, withRearm(3, 4)},
-        RearmChunkCase{"explicit offs shrink to 21", withRearm(0, 0), 0, 0, freshChunk}),
-    mqrv::test::caseName<RearmChunkCase>);
+        LaterSettingsCase{"old chunk restores off", freshChunk, 0, 0, freshChunk},
+        LaterSettingsCase{"five", withLookahead(1), 1, 0, withLookahead(1)},
+        LaterSettingsCase{"ten", withLookahead(2), 2, 0, withLookahead(2)},
+        LaterSettingsCase{"twenty", withLookahead(3), 3, 0, withLookahead(3)},
+        LaterSettingsCase{"explicit lookahead off", withLookahead(0), 0, 0, freshChunk},
+        LaterSettingsCase{"lookahead chunk restores off", withLookahead(2), 2, 0, withLookahead(2)},
+        LaterSettingsCase{"rearm alone keeps the lookahead byte", withRearm(0, 1), 0, 1,
+                          withRearm(0, 1)},
+        LaterSettingsCase{"both", withRearm(3, 4), 3, 4, withRearm(3, 4)},
+        LaterSettingsCase{"explicit offs shrink to 21", withRearm(0, 0), 0, 0, freshChunk}),
+    mqrv::test::caseName<LaterSettingsCase>);
 } // namespace
