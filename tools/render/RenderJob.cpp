@@ -149,12 +149,15 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
     const int devices = options.devices;
     RenderPicture::Content picture;
     picture.title = "Mardon QRV: " + input.getDescription();
+    // The timed group choices only where they are on, to keep the line short.
+    const juce::String lookahead = options.lookahead != 0 ? ", lookahead " + report.lookahead : "";
+    const juce::String rearm = options.rearm != 0 ? ", re-arm " + report.rearm : "";
     picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
                       report.group + ", " + report.mode + ", threshold " +
                       juce::String(options.threshold, 2) + ", hold " +
-                      juce::String(options.hold, 2) + ", lookahead " + report.lookahead +
-                      ", re-arm " + report.rearm + ", " + juce::String(report.seconds, 2) +
-                      " s at " + juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
+                      juce::String(options.hold, 2) + lookahead + rearm + ", " +
+                      juce::String(report.seconds, 2) + " s at " +
+                      juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
     picture.threshold = options.threshold;
     picture.sampleRate = report.sampleRate;
     picture.length = input.getLength();
