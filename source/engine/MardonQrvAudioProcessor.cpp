@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if JUCE_USE_SSE_INTRINSICS
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -16,6 +20,45 @@ constexpr int quietStretch = 32;
 
 // Longer detection runs than this are older than any lookahead reaches.
 constexpr int longestDetectRun = 1 << 24;
+
+// Scales the samples from start on in place while none is above the level,
+// sixteen at a time, in one pass; returns where it stopped: the first sixteen
+// that hold a loud sample, or the last that are not a whole sixteen.
+int silenceWhileQuiet(float* left, float* right, int start, int end, float level, float gain)
+{
+    int i = start;
+#if JUCE_USE_SSE_INTRINSICS
+    const __m128 loudLevel = _mm_set1_ps(level);
+    const __m128 scale = _mm_set1_ps(gain);
+
+    for (; i + 16 <= end; i += 16)
+    {
+        __m128 l[4];
+        __m128 r[4];
+        __m128 loud = _mm_setzero_ps();
+
+        for (int v = 0; v < 4; ++v)
+        {
+            l[v] = _mm_loadu_ps(left + i + 4 * v);
+            r[v] = _mm_loadu_ps(right + i + 4 * v);
+            loud = _mm_or_ps(
+                loud, _mm_or_ps(_mm_cmpgt_ps(l[v], loudLevel), _mm_cmpgt_ps(r[v], loudLevel)));
+        }
+
+        if (_mm_movemask_ps(loud) != 0)
+            break;
+
+        for (int v = 0; v < 4; ++v)
+        {
+            _mm_storeu_ps(left + i + 4 * v, _mm_mul_ps(l[v], scale));
+            _mm_storeu_ps(right + i + 4 * v, _mm_mul_ps(r[v], scale));
+        }
+    }
+#else
+    juce::ignoreUnused(left, right, end, level, gain);
+#endif
+    return i;
+}
 
 // Whether no sample of either channel is above the level.
 bool isQuiet(const float* left, const float* right, int count, float level)
@@ -507,6 +550,41 @@ int MardonQrvAudioProcessor::detect(const float* left, const float* right, int s
     return end;
 }
 
+// A stretch of quiet samples: it brings a waiting device nearer to arming,
+// and takes the counter down, to 0 at the least.
+void MardonQrvAudioProcessor::passQuiet(int count, int group)
+{
+    if (waitingToArm)
+    {
+        const int needed = GroupChoices::rearmSamples(shared->groups[group].rearm.load(relaxed),
+                                                      sampleRate.load(relaxed));
+        const int toArm = std::max(0, needed - quietRun);
+
+        if (count < toArm)
+        {
+            quietRun += count;
+            return;
+        }
+
+        quietRun = needed;
+        waitingToArm = false;
+        detectRun = 0;
+        count -= toArm;
+    }
+
+    detectCounter -= count;
+
+    if (detectCounter <= 0)
+    {
+        detectCounter = 0;
+        detectRun = 0;
+    }
+    else
+    {
+        detectRun = std::min(detectRun + count, longestDetectRun);
+    }
+}
+
 // Silence while idle. Leaves index at the sample on which detection reaches
 // its target (counted, not yet written) or at the end. The envelope then
 // starts on the hit's onset in the delayed signal: the first sample of the
@@ -517,17 +595,32 @@ void MardonQrvAudioProcessor::runIdle(const Stretch& s, int& index, int group, i
     int end = s.numSamples;
     followOpenDevice(group);
 
+    int silenced = start;
+
     if (isListening(group))
     {
-        const int armed =
-            waitingToArm ? waitToArm(s.inputLeft, s.inputRight, start, s.numSamples, group) : start;
+        int from = start;
+
+        // Without lookahead the samples detection reads are the ones written
+        // out: a quiet stretch at the start is counted and silenced in one pass.
+        if (s.inputLeft == s.left)
+        {
+            const float threshold = shared->groups[group].threshold.load(relaxed);
+            silenced = silenceWhileQuiet(s.left, s.right, start, s.numSamples,
+                                         threshold * threshold, envelopeGain);
+            passQuiet(silenced - start, group);
+            from = silenced;
+        }
+
+        if (waitingToArm)
+            from = waitToArm(s.inputLeft, s.inputRight, from, s.numSamples, group);
 
         if (!waitingToArm)
-            end = detect(s.inputLeft, s.inputRight, armed, s.numSamples, group);
+            end = detect(s.inputLeft, s.inputRight, from, s.numSamples, group);
     }
 
-    juce::FloatVectorOperations::multiply(s.left + start, envelopeGain, end - start);
-    juce::FloatVectorOperations::multiply(s.right + start, envelopeGain, end - start);
+    juce::FloatVectorOperations::multiply(s.left + silenced, envelopeGain, end - silenced);
+    juce::FloatVectorOperations::multiply(s.right + silenced, envelopeGain, end - silenced);
     index = end;
 
     if (end == s.numSamples)

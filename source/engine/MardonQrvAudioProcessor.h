@@ -153,6 +153,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void beginWaitingToArm(int group);
     int waitToArm(const float* left, const float* right, int start, int end, int group);
     int detect(const float* left, const float* right, int start, int end, int group);
+    void passQuiet(int count, int group);
     void runStretch(const Stretch& s, int group, int delay);
     void runDelayed(float* left, float* right, int numSamples, int group, int delay);
     void runWaiting(const Stretch& s, int& index);
