@@ -392,7 +392,7 @@ void MardonQrvAudioProcessor::runStretch(const Stretch& s, int group, int delay)
         if (envelopeStage == Idle)
         {
             if (samplesToStart >= 0)
-                runWaiting(s, index);
+                runBeforeStart(s, index);
             else
                 runIdle(s, index, group, delay);
         }
@@ -636,7 +636,7 @@ void MardonQrvAudioProcessor::runIdle(const Stretch& s, int& index, int group, i
 }
 
 // Silence until the envelope that detection found starts.
-void MardonQrvAudioProcessor::runWaiting(const Stretch& s, int& index)
+void MardonQrvAudioProcessor::runBeforeStart(const Stretch& s, int& index)
 {
     const int count = std::min(samplesToStart, s.numSamples - index);
     juce::FloatVectorOperations::multiply(s.left + index, envelopeGain, count);

@@ -110,6 +110,8 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // quiet for that time: the quiet samples in a row so far.
     bool waitingToArm = false;
     int32_t quietRun = 0;
+    // Whether the device was its group's open device when it last looked; a
+    // fresh device counts as open, so that it does not wait.
     bool wasOpen = true;
     MQRV_Singleton* shared = nullptr;
     MQRVParameter* triggerParameter = nullptr;
@@ -156,7 +158,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void passQuiet(int count, int group);
     void runStretch(const Stretch& s, int group, int delay);
     void runDelayed(float* left, float* right, int numSamples, int group, int delay);
-    void runWaiting(const Stretch& s, int& index);
+    void runBeforeStart(const Stretch& s, int& index);
     void runIdle(const Stretch& s, int& index, int group, int delay);
     void runEnvelope(float* left, float* right, int& index, int numSamples, int group);
     void finishEnvelope(int group);
