@@ -1,7 +1,7 @@
 #include "DrumSignal.h"
 #include "GroupChoices.h"
 #include "HostedPlugin.h"
-#include "MessagePump.h"
+#include "ReportedLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -116,31 +116,6 @@ TEST_P(LookaheadOff, OutputIsBitIdenticalToTheStoredReference)
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, LookaheadOff, testing::ValuesIn(builtFormats()),
                          formatCaseName);
-
-// The latency that the host sees once the plug-in's message thread has
-// reported it, or whatever it reports when it does not within a few seconds.
-int reportedLatency(juce::AudioPluginInstance& instance, int expected)
-{
-    // An LV2 plug-in reports its latency through its latency port, which the
-    // host reads after each processed block: blocks of silence, which leave
-    // the gate as it is, let it speak.
-    const bool throughPort = instance.getPluginDescription().pluginFormatName == "LV2";
-    juce::AudioBuffer<float> silence(2, hostBlockSize);
-    juce::MidiBuffer midi;
-
-    pumpUntil(
-        [&]
-        {
-            if (throughPort)
-            {
-                silence.clear();
-                instance.processBlock(silence, midi);
-            }
-
-            return instance.getLatencySamples() == expected;
-        });
-    return instance.getLatencySamples();
-}
 
 // Runs the signal through the devices block by block, like a host running
 // their tracks; returns each device's left channel.

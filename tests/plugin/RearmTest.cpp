@@ -1,7 +1,7 @@
 #include "DrumLoop.h"
 #include "GroupChoices.h"
 #include "HostedPlugin.h"
-#include "MessagePump.h"
+#include "ReportedLatency.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +124,7 @@ int envelopes(const std::vector<float>& out)
 
 struct LoopCase
 {
-    const char* description;
-    Format format;
+    const char* name;
     int8_t rearm;
     const char* devicesPerHit;
     std::pair<int, int> envelopes;
@@ -133,10 +132,10 @@ struct LoopCase
 
 void PrintTo(const LoopCase& c, std::ostream* out)
 {
-    *out << c.description;
+    *out << c.name;
 }
 
-class RearmLoop : public testing::TestWithParam<LoopCase>
+class RearmLoop : public testing::TestWithParam<std::tuple<Format, LoopCase>>
 {
 };
 
@@ -147,9 +146,9 @@ class RearmLoop : public testing::TestWithParam<LoopCase>
 // device 1); with 25 ms each hit opens exactly one device, in turn.
 TEST_P(RearmLoop, KickTailGoesToTheNextDeviceOnlyWithoutRearm)
 {
-    const auto& c = GetParam();
+    const auto& [format, c] = GetParam();
     const DrumLoop loop(hostSampleRate);
-    const auto group = loadGroup(c.format, hostSampleRate, 2, c.rearm);
+    const auto group = loadGroup(format, hostSampleRate, 2, c.rearm);
     ASSERT_EQ(group.size(), 2u);
 
     const auto outputs = runGroup(group, loop.samples);
@@ -157,14 +156,15 @@ TEST_P(RearmLoop, KickTailGoesToTheNextDeviceOnlyWithoutRearm)
     EXPECT_EQ(std::make_pair(envelopes(outputs[0]), envelopes(outputs[1])), c.envelopes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loop, RearmLoop,
-    testing::Values(
-        LoopCase{"Vst3RearmOff", Format::vst3, 0, "1 2 | 1 | 2 1 | 2 | 1 2 | 1 | 2 1 | 1", {7, 6}},
-        LoopCase{"Vst2RearmOff", Format::vst2, 0, "1 2 | 1 | 2 1 | 2 | 1 2 | 1 | 2 1 | 1", {7, 6}},
-        LoopCase{"Vst3Rearm25", Format::vst3, 2, "1 | 2 | 1 | 2 | 1 | 2 | 1 | 2", {4, 4}},
-        LoopCase{"Vst2Rearm25", Format::vst2, 2, "1 | 2 | 1 | 2 | 1 | 2 | 1 | 2", {4, 4}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.description); });
+const LoopCase loopCases[] = {
+    {"RearmOff", 0, "1 2 | 1 | 2 1 | 2 | 1 2 | 1 | 2 1 | 1", {7, 6}},
+    {"Rearm25", 2, "1 | 2 | 1 | 2 | 1 | 2 | 1 | 2", {4, 4}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, RearmLoop,
+                         testing::Combine(testing::ValuesIn(builtFormats()),
+                                          testing::ValuesIn(loopCases)),
+                         formatAndCaseName<LoopCase>);
 
 class RearmHost : public testing::TestWithParam<Format>
 {
@@ -180,10 +180,7 @@ TEST_P(RearmHost, WithLookaheadTheStemsStartOnTheHitsFirstSamples)
 
     constexpr int latency = 882;
     for (const auto& device : group)
-    {
-        pumpUntil([&] { return device->getLatencySamples() == latency; });
-        ASSERT_EQ(device->getLatencySamples(), latency);
-    }
+        ASSERT_EQ(reportedLatency(*device, latency), latency);
 
     const auto outputs = runGroup(group, loop.samples, latency);
     EXPECT_EQ(devicesPerHit(outputs, loop), "1 | 2 | 1 | 2 | 1 | 2 | 1 | 2");
@@ -197,9 +194,7 @@ TEST_P(RearmHost, WithLookaheadTheStemsStartOnTheHitsFirstSamples)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, RearmHost, testing::Values(Format::vst3, Format::vst2),
-                         [](const auto& testInfo)
-                         { return std::string(formatName(testInfo.param)); });
+INSTANTIATE_TEST_SUITE_P(EveryFormat, RearmHost, testing::ValuesIn(builtFormats()), formatCaseName);
 
 struct QuietCase
 {
@@ -252,7 +247,7 @@ std::vector<QuietCase> quietCases()
 {
     std::vector<QuietCase> cases;
 
-    for (auto format : {Format::vst3, Format::vst2})
+    for (auto format : builtFormats())
         for (double rate : {44100.0, 96000.0})
             for (int8_t rearm = 1; rearm < GroupChoices::rearmCount; ++rearm)
                 cases.push_back({format, rate, rearm});
