@@ -1,8 +1,8 @@
 // Renders the knob filmstrips, the button pads and the front-panel picture.
 //
 //   MardonQrvArtwork <resources-folder> [file-name ...]
-//       writes images/*.png and panel/front_panel.png under the folder (only
-//       the named files when names are given)
+//       writes images/*.png and panel/*.png under the folder (only the named
+//       files when names are given)
 //   MardonQrvArtwork --composite <resources-folder> <out.png> <width> <height>
 //                    <medium-frame> <big-frame>
 //       draws the panel with knob frames and the pad over it, as the editor
@@ -21,6 +21,8 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,6 +36,23 @@ struct Job
     std::function<juce::Image()> draw;
     PngWriter::Channels channels;
     PngWriter::Filters filters = PngWriter::Filters::all;
+};
+
+// The panel picture, painted once for both of its sizes. Text drawing goes
+// through the framework's shared glyph cache, which two threads painting the
+// panel at once would race on.
+class PanelPicture
+{
+  public:
+    const juce::Image& get()
+    {
+        std::call_once(painted, [this] { image = artwork::PanelPainter::panel(); });
+        return image;
+    }
+
+  private:
+    std::once_flag painted;
+    juce::Image image;
 };
 
 juce::String frameName(const char* set, int index)
@@ -57,10 +76,11 @@ std::vector<Job> allJobs()
     jobs.push_back({"images/button_on.png", [] { return artwork::ButtonPainter::pad(true); },
                     PngWriter::Channels::rgba});
     // The first editor to open decodes the panel picture before it shows.
-    jobs.push_back({"panel/front_panel.png", [] { return artwork::PanelPainter::panel(); },
+    const auto picture = std::make_shared<PanelPicture>();
+    jobs.push_back({"panel/front_panel.png", [picture] { return picture->get(); },
                     PngWriter::Channels::rgb, PngWriter::Filters::none});
     jobs.push_back({"panel/front_panel_half.png",
-                    [] { return artwork::PanelPainter::halfSize(artwork::PanelPainter::panel()); },
+                    [picture] { return artwork::PanelPainter::halfSize(picture->get()); },
                     PngWriter::Channels::rgb, PngWriter::Filters::none});
     const auto lamp = artwork::PanelPainter::placeOf(PanelLayout::openLight);
     for (const auto& [name, state] :
