@@ -443,11 +443,15 @@ void MardonQrvAudioProcessor::followOpenDevice(int group)
     wasOpen = open;
 }
 
+int MardonQrvAudioProcessor::rearmTime(int group) const
+{
+    return GroupChoices::rearmSamples(shared->groups[group].rearm.load(relaxed),
+                                      sampleRate.load(relaxed));
+}
+
 void MardonQrvAudioProcessor::beginWaitingToArm(int group)
 {
-    const auto& settings = shared->groups[group];
-
-    if (GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate.load(relaxed)) > 0)
+    if (rearmTime(group) > 0)
     {
         waitingToArm = true;
         quietRun = 0;
@@ -460,10 +464,8 @@ void MardonQrvAudioProcessor::beginWaitingToArm(int group)
 int MardonQrvAudioProcessor::waitToArm(const float* left, const float* right, int start, int end,
                                        int group)
 {
-    const auto& settings = shared->groups[group];
-    const int needed =
-        GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate.load(relaxed));
-    const float threshold = settings.threshold.load(relaxed);
+    const int needed = rearmTime(group);
+    const float threshold = shared->groups[group].threshold.load(relaxed);
     const float level = threshold * threshold;
     int run = quietRun;
     int i = start;
@@ -556,8 +558,7 @@ void MardonQrvAudioProcessor::passQuiet(int count, int group)
 {
     if (waitingToArm)
     {
-        const int needed = GroupChoices::rearmSamples(shared->groups[group].rearm.load(relaxed),
-                                                      sampleRate.load(relaxed));
+        const int needed = rearmTime(group);
         const int toArm = std::max(0, needed - quietRun);
 
         if (count < toArm)

@@ -152,6 +152,9 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     bool isListening(int group) const;
     bool isOpenDevice(int group) const;
     void followOpenDevice(int group);
+    // The quiet samples in a row that the group's re-arm time asks for at the
+    // current rate; 0 when re-arm is off.
+    int rearmTime(int group) const;
     void beginWaitingToArm(int group);
     int waitToArm(const float* left, const float* right, int start, int end, int group);
     int detect(const float* left, const float* right, int start, int end, int group);
