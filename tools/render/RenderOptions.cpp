@@ -88,18 +88,43 @@ bool parseGroup(const juce::String& text, int& result)
     return true;
 }
 
-// "Fwrd, PPng or Rnd"
-juce::String modeList()
+// "a, b or c"
+juce::String spokenList(const juce::StringArray& items)
 {
     juce::String list;
 
-    for (int mode = 0; mode < GroupFacts::numModes; ++mode)
-        list << (mode == 0                          ? ""
-                 : mode + 1 == GroupFacts::numModes ? " or "
-                                                    : ", ")
-             << GroupFacts::modeNames[mode];
+    for (int i = 0; i < items.size(); ++i)
+        list << (i == 0 ? "" : i + 1 == items.size() ? " or " : ", ") << items[i];
 
     return list;
+}
+
+// "Fwrd, PPng or Rnd"
+juce::String modeList()
+{
+    return spokenList(juce::StringArray(GroupFacts::modeNames, GroupFacts::numModes));
+}
+
+// "off, 5, 10 or 20": what a timed group setting's option takes.
+juce::String choiceList(const int* millisecondsPerChoice, int count)
+{
+    juce::StringArray items;
+
+    for (int choice = 0; choice < count; ++choice)
+        items.add(millisecondsPerChoice[choice] == 0 ? juce::String("off")
+                                                     : juce::String(millisecondsPerChoice[choice]));
+
+    return spokenList(items);
+}
+
+juce::String lookaheadList()
+{
+    return choiceList(GroupChoices::lookaheadMilliseconds, GroupChoices::lookaheadCount);
+}
+
+juce::String rearmList()
+{
+    return choiceList(GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
 }
 
 struct ValueOption
@@ -141,13 +166,13 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
         {"--attack", "a knob value from 0 to 1", knob(&RenderOptions::attack)},
         {"--hold", "a knob value from 0 to 1", knob(&RenderOptions::hold)},
         {"--decay", "a knob value from 0 to 1", knob(&RenderOptions::decay)},
-        {"--lookahead", "off, 5, 10 or 20 (milliseconds)",
+        {"--lookahead", lookaheadList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
              return parseChoice(text, GroupChoices::lookaheadMilliseconds,
                                 GroupChoices::lookaheadCount, options.lookahead);
          }},
-        {"--rearm", "off, 10, 25, 50 or 100 (milliseconds)",
+        {"--rearm", rearmList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
              return parseChoice(text, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount,
@@ -284,12 +309,11 @@ juce::String OptionParser::usage()
            juce::String(defaults.attack) + ")\n" +
            "  --hold V           knob value 0 to 1 (default " + juce::String(defaults.hold) +
            ")\n" + "  --decay V          knob value 0 to 1 (default " +
-           juce::String(defaults.decay) + ")\n" +
-           "  --lookahead MS     off, 5, 10 or 20: the gate opens on each hit's onset; the\n"
+           juce::String(defaults.decay) + ")\n" + "  --lookahead MS     " + lookaheadList() +
+           ": the gate opens on each hit's onset; the\n"
            "                     devices' latency is taken out of the files (default " +
-           lookaheadName(defaults.lookahead) + ")\n" +
-           "  --rearm MS         off, 10, 25, 50 or 100: after a hand-over or its own envelope "
-           "the\n"
+           lookaheadName(defaults.lookahead) + ")\n" + "  --rearm MS         " + rearmList() +
+           ": after a hand-over or its own envelope the\n"
            "                     open device waits for that much quiet before it listens\n"
            "                     (default " +
            rearmName(defaults.rearm) + ")\n" + "  --block-size N     samples per block, " +
