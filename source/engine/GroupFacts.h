@@ -28,6 +28,9 @@ enum Mode : int32_t
 // The mode names as the panel shows them, by mode value.
 constexpr const char* modeNames[numModes] = {"Fwrd", "PPng", "Rnd"};
 
+// A threshold of exactly this detects nothing: only the trigger opens the gate.
+constexpr float detectionOffThreshold = 1.0f;
+
 // A fresh group's knob values and mode.
 namespace Defaults
 {

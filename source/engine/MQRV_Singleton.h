@@ -1,24 +1,13 @@
 #pragma once
 
 #include "GroupFacts.h"
+#include "GroupSettings.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdint>
-
-// One group's settings, shared by every device of the group.
-struct GroupSettings
-{
-    std::atomic<float> threshold{GroupFacts::Defaults::threshold};
-    std::atomic<float> attack{GroupFacts::Defaults::attack};
-    std::atomic<float> decay{GroupFacts::Defaults::decay};
-    std::atomic<float> hold{GroupFacts::Defaults::hold};
-    std::atomic<int32_t> mode{GroupFacts::Defaults::mode};
-    std::atomic<int32_t> lookahead{0};
-    std::atomic<int32_t> rearm{0};
-};
 
 // The process-wide record through which the instances of a group cooperate.
 // Every field is a relaxed atomic: readers and writers on different threads
