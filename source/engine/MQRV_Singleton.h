@@ -2,6 +2,7 @@
 
 #include "GroupFacts.h"
 #include "GroupSettings.h"
+#include "LatencyUpdates.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -31,6 +32,9 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
     std::atomic<int32_t> currentDevice[numGroups]{};
     std::atomic<bool> advancePending[numGroups]{};
     GroupSettings groups[numGroups];
+
+    // Every device's latency update, for the changes that may move it.
+    LatencyUpdates latencyUpdates;
 
     JUCE_DECLARE_SINGLETON(MQRV_Singleton, false)
     JUCE_DECLARE_NON_COPYABLE(MQRV_Singleton)

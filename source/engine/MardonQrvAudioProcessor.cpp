@@ -34,15 +34,13 @@ MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     addParameter(triggerParameter);
 
     readWindowSize();
-
-    // Without a message loop nothing would run the checks; a host always has one.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        latencyTimer.startTimer(latencyCheckMilliseconds);
+    shared->latencyUpdates.add(latencyUpdate);
 }
 
 MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
 {
-    latencyTimer.stopTimer();
+    shared->latencyUpdates.remove(latencyUpdate);
+    latencyUpdate.cancelPendingUpdate();
     masterReference.clear();
     writeSetting("WindowsW", juce::String(windowWidth.load(relaxed)));
     writeSetting("WindowsH", juce::String(windowHeight.load(relaxed)));
@@ -99,8 +97,11 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)
     engine.prepare(sampleRate.load(relaxed));
     delayLineLength.store(engine.longestDelay(), relaxed);
 
+    // The new rate moves this device's latency only.
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateLatency();
+    else
+        latencyUpdate.triggerAsyncUpdate();
 }
 
 int MardonQrvAudioProcessor::lookaheadDelay() const
@@ -114,6 +115,14 @@ void MardonQrvAudioProcessor::updateLatency()
 
     if (delay != getLatencySamples())
         setLatencySamples(delay);
+}
+
+void MardonQrvAudioProcessor::latencyMayHaveChanged()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateLatency();
+
+    shared->latencyUpdates.postToAll();
 }
 
 void MardonQrvAudioProcessor::releaseResources() {}
@@ -318,10 +327,10 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     settings.lookahead.store(lookahead, relaxed);
     settings.rearm.store(rearm, relaxed);
 
+    latencyMayHaveChanged();
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        updateLatency();
-
         if (auto* editor = getActiveEditor())
             editor->repaint();
     }

@@ -112,23 +112,27 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // what was reported. The host hears of it at once.
     void updateLatency();
 
+    // After a change that may move the latency of a group's devices (its
+    // lookahead, a device's group): this device reports its latency at once
+    // when called on the message thread, and every device of the process
+    // through its asynchronous update. Any thread but the audio thread.
+    void latencyMayHaveChanged();
+
     // The record shared by the devices of the process; not owned.
     MQRV_Singleton* shared = nullptr;
     // Owned by the base class.
     MQRVParameter* triggerParameter = nullptr;
 
   private:
-    class LatencyTimer : public juce::Timer
+    class LatencyUpdate : public juce::AsyncUpdater
     {
       public:
-        explicit LatencyTimer(MardonQrvAudioProcessor& p) : processor(p) {}
-        void timerCallback() override { processor.updateLatency(); }
+        explicit LatencyUpdate(MardonQrvAudioProcessor& p) : processor(p) {}
+        void handleAsyncUpdate() override { processor.updateLatency(); }
 
       private:
         MardonQrvAudioProcessor& processor;
     };
-
-    static constexpr int latencyCheckMilliseconds = 50;
 
     // Audio thread
     GroupSlot slotOf(int group) const noexcept;
@@ -152,7 +156,8 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     juce::String readSetting(const juce::String& valueName, const juce::String& defaultText) const;
     void writeSetting(const juce::String& valueName, const juce::String& text) const;
 
-    LatencyTimer latencyTimer{*this};
+    // Listed in the shared record from construction to destruction.
+    LatencyUpdate latencyUpdate{*this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)

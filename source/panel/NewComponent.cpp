@@ -228,11 +228,17 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
     else if (box == deviceBox.get())
         processor->deviceNumber.store(id - 1, relaxed);
     else if (box == groupBox.get())
+    {
         processor->groupNumber.store(id - 1, relaxed);
+        processor->latencyMayHaveChanged();
+    }
     else if (box == totalBox.get())
         processor->shared->lastDevice[currentGroup()].store(id - 1, relaxed);
     else if (box == lookBox.get())
+    {
         groupSettings().lookahead.store(id - 1, relaxed);
+        processor->latencyMayHaveChanged();
+    }
     else if (box == armBox.get())
         groupSettings().rearm.store(id - 1, relaxed);
 }
