@@ -70,17 +70,3 @@ void GroupHandOver::advance(GroupSlot slot, int32_t mode, RandomSource& random) 
 
     slot.currentDevice.store(device, relaxed);
 }
-
-GroupHandOver::Openness GroupHandOver::followOpenDevice(GroupSlot slot,
-                                                        int32_t deviceNumber) noexcept
-{
-    const bool open = slot.currentDevice.load(relaxed) == deviceNumber;
-    const bool justOpened = open && !wasOpen;
-    wasOpen = open;
-    return {open, justOpened};
-}
-
-void GroupHandOver::envelopeEnded(GroupSlot slot) noexcept
-{
-    slot.advancePending.store(true, relaxed);
-}

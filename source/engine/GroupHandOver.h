@@ -32,10 +32,19 @@ class GroupHandOver
         bool open;
         bool justOpened;
     };
-    Openness followOpenDevice(GroupSlot slot, int32_t deviceNumber) noexcept;
+    Openness followOpenDevice(GroupSlot slot, int32_t deviceNumber) noexcept
+    {
+        const bool open = slot.currentDevice.load(std::memory_order_relaxed) == deviceNumber;
+        const bool justOpened = open && !wasOpen;
+        wasOpen = open;
+        return {open, justOpened};
+    }
 
     // After a block in which the device's envelope ran out.
-    static void envelopeEnded(GroupSlot slot) noexcept;
+    static void envelopeEnded(GroupSlot slot) noexcept
+    {
+        slot.advancePending.store(true, std::memory_order_relaxed);
+    }
 
   private:
     bool pingPongForward = true;

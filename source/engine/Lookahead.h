@@ -2,6 +2,8 @@
 
 #include "StereoDelayLine.h"
 
+#include <algorithm>
+
 // The lookahead: the delay line that holds the output back by the group's
 // lookahead, and the start of an envelope that detection has found, put off
 // until the hit's onset comes out of the line.
@@ -20,7 +22,18 @@ class Lookahead
 
     // At the start of each block run with this delay: a line left unused
     // while the delay was 0 holds old samples and is cleared before use.
-    void useDelay(int delay) noexcept;
+    void useDelay(int delay) noexcept
+    {
+        if (delay == 0)
+        {
+            stale = true;
+        }
+        else if (stale)
+        {
+            line.clear();
+            stale = false;
+        }
+    }
 
     // The delay line itself, stretch by stretch (see StereoDelayLine).
     StereoDelayLine& delayLine() noexcept { return line; }
@@ -29,17 +42,38 @@ class Lookahead
     // before the sample that found the hit, comes out of a line of this delay
     // (an onset further back starts delay samples back). Returns true when it
     // is due at once.
-    bool scheduleStart(int onsetDistance, int delay) noexcept;
+    bool scheduleStart(int onsetDistance, int delay) noexcept
+    {
+        const int wait = delay - std::min(onsetDistance, delay);
+
+        if (wait == 0)
+            return true;
+
+        samplesToStart = wait;
+        return false;
+    }
 
     bool isStartScheduled() const noexcept { return samplesToStart >= 0; }
     void cancelStart() noexcept { samplesToStart = -1; }
 
     // Counts samples off towards a start put off; returns how many of the
     // available ones pass before it.
-    int passBeforeStart(int available) noexcept;
+    int passBeforeStart(int available) noexcept
+    {
+        const int count = std::min(samplesToStart, available);
+        samplesToStart -= count;
+        return count;
+    }
 
     // Whether the start put off is due on the next sample; the wait is over.
-    bool takeDueStart() noexcept;
+    bool takeDueStart() noexcept
+    {
+        if (samplesToStart != 0)
+            return false;
+
+        samplesToStart = -1;
+        return true;
+    }
 
   private:
     StereoDelayLine line;

@@ -133,17 +133,6 @@ bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts)
            layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-GroupSlot MardonQrvAudioProcessor::slotOf(int group) const noexcept
-{
-    return {shared->lastDevice[group], shared->currentDevice[group], shared->advancePending[group]};
-}
-
-GroupSnapshot MardonQrvAudioProcessor::takeSnapshot(int group) const noexcept
-{
-    return GroupSnapshot::read(shared->groups[group], sampleRate.load(relaxed),
-                               delayLineLength.load(relaxed));
-}
-
 void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;

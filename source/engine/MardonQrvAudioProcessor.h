@@ -135,8 +135,18 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     };
 
     // Audio thread
-    GroupSlot slotOf(int group) const noexcept;
-    GroupSnapshot takeSnapshot(int group) const noexcept;
+    GroupSlot slotOf(int group) const noexcept
+    {
+        return {shared->lastDevice[group], shared->currentDevice[group],
+                shared->advancePending[group]};
+    }
+
+    GroupSnapshot takeSnapshot(int group) const noexcept
+    {
+        return GroupSnapshot::read(shared->groups[group],
+                                   sampleRate.load(std::memory_order_relaxed),
+                                   delayLineLength.load(std::memory_order_relaxed));
+    }
     bool takeTrigger() noexcept;
     void tellHostTriggerEnded();
     // Writes envelopeLit and openLight for the panel.
