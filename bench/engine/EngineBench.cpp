@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -154,8 +156,12 @@ void fillQuietNeverArmed(juce::AudioBuffer<float>& buffer, int64_t& frame)
 }
 } // namespace
 
-int main()
+// Arguments, both optional: a part of the case names to run, and one block size.
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyBlockSize = argc > 2 ? std::atoi(argv[2]) : 0;
+
     const auto nothing = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>&) {};
     const auto fillQuiet = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
     { fill(b, 0.01f); };
@@ -227,6 +233,9 @@ int main()
 
     for (int blockSize : {32, 512, 4096})
     {
+        if (onlyBlockSize > 0 && blockSize != onlyBlockSize)
+            continue;
+
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
 
@@ -263,8 +272,14 @@ int main()
 
         for (const auto& c : cases)
         {
+            if (std::string(c.name).find(only) == std::string::npos)
+                continue;
+
             juce::DeletedAtShutdown::deleteAll();
-            MardonQrvAudioProcessor processor;
+            // On the heap, as a host has it: the timing then does not hang on
+            // where the object lands on this stack.
+            const auto owned = std::make_unique<MardonQrvAudioProcessor>();
+            auto& processor = *owned;
             processor.setRateAndBufferSizeDetails(44100.0, blockSize);
             processor.prepareToPlay(44100.0, blockSize);
             c.setUp(processor, buffer);
