@@ -1,6 +1,7 @@
 #include "MardonQrvAudioProcessor.h"
 
 #include "GroupChoices.h"
+#include "ProductFacts.h"
 #include "SettingsStore.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ void MardonQrvAudioProcessor::writeSetting(const juce::String& valueName,
 
 const juce::String MardonQrvAudioProcessor::getName() const
 {
-    return "Mardon QRV";
+    return ProductFacts::name;
 }
 
 void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)

@@ -6,6 +6,7 @@
 #include "PanelIds.h"
 #include "PanelLayout.h"
 #include "PanelPicture.h"
+#include "ProductFacts.h"
 
 namespace
 {
@@ -295,7 +296,7 @@ const juce::Image& NewComponent::pictureFor(int width, int height)
 
 juce::String NewComponent::aboutTitle()
 {
-    return "Mardon QRV 2026 - https://www.mardon.com";
+    return juce::String(ProductFacts::name) + " 2026 - " + ProductFacts::website;
 }
 
 juce::String NewComponent::aboutText()
@@ -305,7 +306,7 @@ juce::String NewComponent::aboutText()
 
 juce::String NewComponent::helpTitle()
 {
-    return "Mardon QRV Help";
+    return juce::String(ProductFacts::name) + " Help";
 }
 
 juce::String NewComponent::helpText()
