@@ -3,6 +3,7 @@
 #include "GroupChoices.h"
 #include "ProductFacts.h"
 #include "SettingsStore.h"
+#include "WindowFacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,25 +44,25 @@ MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
     shared->latencyUpdates.remove(latencyUpdate);
     latencyUpdate.cancelPendingUpdate();
     masterReference.clear();
-    writeSetting("WindowsW", juce::String(windowWidth.load(relaxed)));
-    writeSetting("WindowsH", juce::String(windowHeight.load(relaxed)));
+    writeSetting(WindowFacts::widthKey, juce::String(windowWidth.load(relaxed)));
+    writeSetting(WindowFacts::heightKey, juce::String(windowHeight.load(relaxed)));
 }
 
 void MardonQrvAudioProcessor::readWindowSize()
 {
-    const auto storedWidth = readSetting("WindowsW", {});
+    const auto storedWidth = readSetting(WindowFacts::widthKey, {});
 
     if (storedWidth.isNotEmpty())
     {
         windowWidth.store(storedWidth.getIntValue(), relaxed);
-        windowHeight.store(readSetting("WindowsH", {}).getIntValue(), relaxed);
+        windowHeight.store(readSetting(WindowFacts::heightKey, {}).getIntValue(), relaxed);
     }
     else
     {
         windowWidth.store(defaultWindowWidth, relaxed);
         windowHeight.store(defaultWindowHeight, relaxed);
-        writeSetting("WindowsW", juce::String(defaultWindowWidth));
-        writeSetting("WindowsH", juce::String(defaultWindowHeight));
+        writeSetting(WindowFacts::widthKey, juce::String(defaultWindowWidth));
+        writeSetting(WindowFacts::heightKey, juce::String(defaultWindowHeight));
     }
 
     if (!isUsableWindowSize(windowWidth.load(relaxed), windowHeight.load(relaxed)))

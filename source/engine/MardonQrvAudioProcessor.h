@@ -6,6 +6,7 @@
 #include "MQRV_Singleton.h"
 #include "RandomSource.h"
 #include "StateChunk.h"
+#include "WindowFacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,9 +32,9 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
         openLightWaiting = 2
     };
 
-    static constexpr int defaultWindowWidth = 1238;
-    static constexpr int defaultWindowHeight = 236;
-    static constexpr int maximumWindowSide = 16384;
+    static constexpr int defaultWindowWidth = WindowFacts::defaultWidth;
+    static constexpr int defaultWindowHeight = WindowFacts::defaultHeight;
+    static constexpr int maximumWindowSide = WindowFacts::largestSide;
     static constexpr int stateChunkSize = StateChunk::size;
     static constexpr float triggerLevel = 0.8f;
     static constexpr float triggerConsumed = 0.1f;
