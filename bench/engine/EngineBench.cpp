@@ -1,6 +1,7 @@
 // Times the gate's block processing per stereo frame, beside two floors: a
 // constant multiply of both channels and a plain per-sample gate.
 
+#include "DetectionFacts.h"
 #include "MardonQrvAudioProcessor.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ struct PlainGate
             {
                 if (left[i] > level || right[i] > level)
                 {
-                    count += 10;
-                    if (count >= 2000)
+                    count += DetectionFacts::loudScore;
+                    if (count >= DetectionFacts::target)
                     {
                         st = 0;
                         g = 0.0f;

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "DetectionFacts.h"
+
 #include <cstdint>
 
-// Finds a hit by counting: each loud sample adds loudScore, each quiet one
-// takes one away (never below 0), and a hit is found when the count reaches
-// target. A run of target / loudScore loud samples in a row finds one.
-// It also keeps how far back the hit's onset lies: the samples since the count
-// was last 0.
+// Finds a hit by counting (DetectionFacts): each loud sample adds loudScore,
+// each quiet one takes one away (never below 0), and a hit is found when the
+// count reaches target. It also keeps how far back the hit's onset lies: the
+// samples since the count was last 0.
 class CountingDetector
 {
   public:
-    static constexpr int loudScore = 10;
-    static constexpr int target = 2000;
+    static constexpr int loudScore = DetectionFacts::loudScore;
+    static constexpr int target = DetectionFacts::target;
 
     // The count does not depend on the rate.
     void prepare(int sampleRate) noexcept;
