@@ -1,7 +1,12 @@
 # What the build delivers and where it goes: the plug-in formats and their
 # file names, the LV2 URI, the plug-in folders of Linux hosts and the package.
 
+# The product's identity: its name, its maker, and the vendor folder its
+# per-user settings are kept under. The version is the project's.
 set(MQRV_PRODUCT_NAME "Mardon QRV")
+set(MQRV_COMPANY_NAME "Mardon Dot Com")
+set(MQRV_COMPANY_WEBSITE "https://www.mardon.com")
+set(MQRV_SETTINGS_VENDOR "Mardon")
 
 # LV2 is the Linux hosts' own format; the Windows build carries VST3 and VST2.
 set(MQRV_PLUGIN_FORMATS VST3 VST)

@@ -14,10 +14,10 @@ function(mqrv_gzip input output)
 endfunction()
 
 set(CPACK_PACKAGE_NAME ${MQRV_PACKAGE_NAME})
-set(CPACK_PACKAGE_VENDOR "Mardon Dot Com")
+set(CPACK_PACKAGE_VENDOR "${MQRV_COMPANY_NAME}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gate plug-in whose instances take turns on hits")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.mardon.com")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${MQRV_COMPANY_WEBSITE}")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 
 if(WIN32)
@@ -34,7 +34,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
     set(CPACK_DEBIAN_PACKAGE_SECTION sound)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Mardon Dot Com <info@mardon.com>")
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MQRV_COMPANY_NAME} <info@mardon.com>")
     # The dependencies come from the libraries the binaries link.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the setup scripts: mqrv_missing_packages PACKAGE... sets the
 # array `missing` to those of the packages that are not installed.
 mqrv_missing_packages() {

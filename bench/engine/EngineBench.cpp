@@ -1,13 +1,17 @@
 // Times the gate's block processing per stereo frame, beside two floors: a
 // constant multiply of both channels and a plain per-sample gate.
 
+#include "DetectionFacts.h"
 #include "MardonQrvAudioProcessor.h"
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -61,8 +65,8 @@ struct PlainGate
             {
                 if (left[i] > level || right[i] > level)
                 {
-                    count += 10;
-                    if (count >= 2000)
+                    count += DetectionFacts::loudScore;
+                    if (count >= DetectionFacts::target)
                     {
                         st = 0;
                         g = 0.0f;
@@ -119,6 +123,8 @@ struct PlainGate
 struct Case
 {
     const char* name;
+    // Once, before the timing, and before every block.
+    std::function<void(MardonQrvAudioProcessor&, juce::AudioBuffer<float>&)> setUp;
     std::function<void(MardonQrvAudioProcessor&, juce::AudioBuffer<float>&)> prepare;
 };
 
@@ -128,24 +134,51 @@ void fill(juce::AudioBuffer<float>& buffer, float level)
         juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), level,
                                           buffer.getNumSamples());
 }
+
+// Loud samples between quiet ones, never enough of them to find a hit: each
+// loud one adds what the quiet ones after it take away.
+void fillLoudNeverAHit(juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(ch, i, i % 11 == 0 ? 0.5f : 0.0f);
+}
+
+// Quiet input with a loud sample now and then, more often than the longest
+// re-arm time: a waiting device never arms.
+void fillQuietNeverArmed(juce::AudioBuffer<float>& buffer, int64_t& frame)
+{
+    fill(buffer, 0.01f);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i, ++frame)
+        if (frame % 2048 == 0)
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample(ch, i, 0.5f);
+}
 } // namespace
 
-int main()
+// Arguments, both optional: a part of the case names to run, and one block size.
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyBlockSize = argc > 2 ? std::atoi(argv[2]) : 0;
+
+    const auto nothing = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>&) {};
     const auto fillQuiet = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
     { fill(b, 0.01f); };
-    const auto fillLoud = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    const auto fillLoud = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fillLoudNeverAHit(b); };
+    const auto longKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
     {
-        fill(b, 0.5f);
-        p.detectCounter = INT_MIN / 2; // counts every sample, never reaches the start
-    };
-    const auto runEnvelope = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
-    {
-        fill(b, 0.5f);
         for (auto* knob :
              {&p.shared->groups[0].attack, &p.shared->groups[0].hold, &p.shared->groups[0].decay})
             knob->store(1.0f);
-        if (p.envelopeStage == MardonQrvAudioProcessor::Idle)
+    };
+    // Started again as soon as it has ended and its lamp is out.
+    const auto runEnvelope = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.5f);
+        if (!p.envelopeLit.load())
             p.triggerValue = 1.0f;
     };
     const auto closeDevice = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
@@ -153,38 +186,46 @@ int main()
         fill(b, 0.5f);
         p.deviceNumber = 1;
     };
-    // An open device waiting to arm: the re-arm time never runs out.
-    const auto waitToArm = [](auto prepare)
+    // An open device waiting to arm: the longest re-arm time, after an
+    // envelope of a few samples.
+    const auto startWaiting = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
-        return [prepare](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
-        {
-            p.shared->groups[0].rearm = 4;
-            p.waitingToArm = true;
-            p.quietRun = 0;
-            prepare(p, b);
-        };
+        auto& group = p.shared->groups[0];
+        group.rearm = 4;
+        group.attack = 0.0f;
+        group.hold = 0.0f;
+        group.decay = 0.0f;
+        p.triggerValue = 1.0f;
+        fill(b, 0.5f);
+        juce::MidiBuffer midi;
+        p.processBlock(b, midi);
     };
+    auto frame = std::make_shared<int64_t>(0);
+    const auto fillWaitingQuiet = [frame](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fillQuietNeverArmed(b, *frame); };
+    const auto fillWaitingLoud = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fill(b, 0.5f); };
     // The same with a lookahead of 10 ms.
-    const auto withLookahead = [](auto prepare)
+    const auto withLookahead = [](auto setUp)
     {
-        return [prepare](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+        return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
         {
             p.shared->groups[0].lookahead = 2;
-            prepare(p, b);
+            setUp(p, b);
         };
     };
 
     const std::vector<Case> cases{
-        {"open device idle, quiet input", fillQuiet},
-        {"open device idle, loud input", fillLoud},
-        {"envelope running", runEnvelope},
-        {"device that is not open", closeDevice},
-        {"lookahead: open idle, quiet input", withLookahead(fillQuiet)},
-        {"lookahead: open idle, loud input", withLookahead(fillLoud)},
-        {"lookahead: envelope running", withLookahead(runEnvelope)},
-        {"lookahead: device that is not open", withLookahead(closeDevice)},
-        {"re-arm: open waiting, quiet input", waitToArm(fillQuiet)},
-        {"re-arm: open waiting, loud input", waitToArm(fillLoud)},
+        {"open device idle, quiet input", nothing, fillQuiet},
+        {"open device idle, loud input", nothing, fillLoud},
+        {"envelope running", longKnobs, runEnvelope},
+        {"device that is not open", nothing, closeDevice},
+        {"lookahead: open idle, quiet input", withLookahead(nothing), fillQuiet},
+        {"lookahead: open idle, loud input", withLookahead(nothing), fillLoud},
+        {"lookahead: envelope running", withLookahead(longKnobs), runEnvelope},
+        {"lookahead: device that is not open", withLookahead(nothing), closeDevice},
+        {"re-arm: open waiting, quiet input", startWaiting, fillWaitingQuiet},
+        {"re-arm: open waiting, loud input", startWaiting, fillWaitingLoud},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");
@@ -193,6 +234,9 @@ int main()
 
     for (int blockSize : {32, 512, 4096})
     {
+        if (onlyBlockSize > 0 && blockSize != onlyBlockSize)
+            continue;
+
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
 
@@ -229,10 +273,17 @@ int main()
 
         for (const auto& c : cases)
         {
+            if (std::string(c.name).find(only) == std::string::npos)
+                continue;
+
             juce::DeletedAtShutdown::deleteAll();
-            MardonQrvAudioProcessor processor;
+            // On the heap, as a host has it: the timing then does not hang on
+            // where the object lands on this stack.
+            const auto owned = std::make_unique<MardonQrvAudioProcessor>();
+            auto& processor = *owned;
             processor.setRateAndBufferSizeDetails(44100.0, blockSize);
             processor.prepareToPlay(44100.0, blockSize);
+            c.setUp(processor, buffer);
 
             const double ns = nanosecondsPerFrame(blockSize,
                                                   [&]

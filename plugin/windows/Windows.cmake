@@ -33,10 +33,15 @@ set(MQRV_FST_INCLUDE_DIR ${CMAKE_BINARY_DIR}/fst-include)
 file(COPY ${MQRV_FST_HEADERS_SOURCE} DESTINATION ${MQRV_FST_INCLUDE_DIR}/pluginterfaces)
 target_include_directories(juce_vst2_sdk INTERFACE ${MQRV_FST_INCLUDE_DIR})
 
+# The version resource, with the build's names and version.
+set(MQRV_MANIFEST_FILE ${CMAKE_CURRENT_LIST_DIR}/MardonQrv.manifest)
+set(MQRV_VERSION_RESOURCE ${CMAKE_CURRENT_BINARY_DIR}/MardonQrv.rc)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/MardonQrv.rc.in ${MQRV_VERSION_RESOURCE} @ONLY)
+
 foreach(format MardonQrv_VST3 MardonQrv_VST)
-    target_sources(${format} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MardonQrv.rc)
+    target_sources(${format} PRIVATE ${MQRV_VERSION_RESOURCE})
     # Static runtimes, no symbols, GUI subsystem.
     target_link_options(${format} PRIVATE -static -s -Wl,--subsystem,windows)
 endforeach()
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/MardonQrv.rc PROPERTIES
-    OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/MardonQrv.manifest)
+set_source_files_properties(${MQRV_VERSION_RESOURCE} PROPERTIES
+    OBJECT_DEPENDS ${MQRV_MANIFEST_FILE})

@@ -1,24 +1,14 @@
 #pragma once
 
 #include "GroupFacts.h"
+#include "GroupSettings.h"
+#include "LatencyUpdates.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdint>
-
-// One group's settings, shared by every device of the group.
-struct GroupSettings
-{
-    std::atomic<float> threshold{GroupFacts::Defaults::threshold};
-    std::atomic<float> attack{GroupFacts::Defaults::attack};
-    std::atomic<float> decay{GroupFacts::Defaults::decay};
-    std::atomic<float> hold{GroupFacts::Defaults::hold};
-    std::atomic<int32_t> mode{GroupFacts::Defaults::mode};
-    std::atomic<int32_t> lookahead{0};
-    std::atomic<int32_t> rearm{0};
-};
 
 // The process-wide record through which the instances of a group cooperate.
 // Every field is a relaxed atomic: readers and writers on different threads
@@ -42,6 +32,9 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
     std::atomic<int32_t> currentDevice[numGroups]{};
     std::atomic<bool> advancePending[numGroups]{};
     GroupSettings groups[numGroups];
+
+    // Every device's latency update, for the changes that may move it.
+    LatencyUpdates latencyUpdates;
 
     JUCE_DECLARE_SINGLETON(MQRV_Singleton, false)
     JUCE_DECLARE_NON_COPYABLE(MQRV_Singleton)

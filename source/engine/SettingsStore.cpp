@@ -1,24 +1,30 @@
 #include "SettingsStore.h"
 
+#include "ProductFacts.h"
+
 #if JUCE_WINDOWS
 
 namespace
 {
-const char* const keyPath = "HKEY_CURRENT_USER\\Software\\Mardon\\Mardon QRV";
+juce::String keyPath()
+{
+    return juce::String("HKEY_CURRENT_USER\\Software\\") + ProductFacts::settingsVendor + "\\" +
+           ProductFacts::name;
+}
 } // namespace
 
 SettingsStore::SettingsStore() = default;
 
 juce::String SettingsStore::valuePath(const juce::String& valueName)
 {
-    return juce::String(keyPath) + "\\" + valueName;
+    return keyPath() + "\\" + valueName;
 }
 
 bool SettingsStore::keyExists() const
 {
     // The framework takes the whole path as the key's: a value path here
     // would name a key that never exists.
-    return juce::WindowsRegistry::keyExists(keyPath);
+    return juce::WindowsRegistry::keyExists(keyPath());
 }
 
 juce::String SettingsStore::getValue(const juce::String& valueName,
@@ -81,8 +87,8 @@ juce::File SettingsStore::settingsFile()
         return {};
 
     return juce::File(base)
-        .getChildFile("Mardon")
-        .getChildFile("Mardon QRV")
+        .getChildFile(ProductFacts::settingsVendor)
+        .getChildFile(ProductFacts::name)
         .getChildFile("settings.conf");
 }
 

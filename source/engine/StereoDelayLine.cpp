@@ -1,6 +1,6 @@
 #include "StereoDelayLine.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "SampleOps.h"
 
 #include <algorithm>
 
@@ -40,23 +40,23 @@ int StereoDelayLine::stretchFor(int delay, int wanted) const noexcept
 
 void StereoDelayLine::push(const float* left, const float* right, int count) noexcept
 {
-    juce::FloatVectorOperations::copy(leftStore.data() + writePosition, left, count);
-    juce::FloatVectorOperations::copy(rightStore.data() + writePosition, right, count);
+    SampleOps::copy(leftStore.data() + writePosition, left, count);
+    SampleOps::copy(rightStore.data() + writePosition, right, count);
 }
 
 void StereoDelayLine::pull(float* left, float* right, int count, int delay) const noexcept
 {
     const int read = readPosition(delay);
-    juce::FloatVectorOperations::copy(left, leftStore.data() + read, count);
-    juce::FloatVectorOperations::copy(right, rightStore.data() + read, count);
+    SampleOps::copy(left, leftStore.data() + read, count);
+    SampleOps::copy(right, rightStore.data() + read, count);
 }
 
 void StereoDelayLine::pullScaled(float* left, float* right, int count, int delay,
                                  float gain) const noexcept
 {
     const int read = readPosition(delay);
-    juce::FloatVectorOperations::copyWithMultiply(left, leftStore.data() + read, gain, count);
-    juce::FloatVectorOperations::copyWithMultiply(right, rightStore.data() + read, gain, count);
+    SampleOps::copyWithMultiply(left, leftStore.data() + read, gain, count);
+    SampleOps::copyWithMultiply(right, rightStore.data() + read, gain, count);
 }
 
 void StereoDelayLine::advance(int count) noexcept

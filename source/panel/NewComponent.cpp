@@ -6,6 +6,7 @@
 #include "PanelIds.h"
 #include "PanelLayout.h"
 #include "PanelPicture.h"
+#include "ProductFacts.h"
 
 namespace
 {
@@ -228,11 +229,17 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
     else if (box == deviceBox.get())
         processor->deviceNumber.store(id - 1, relaxed);
     else if (box == groupBox.get())
+    {
         processor->groupNumber.store(id - 1, relaxed);
+        processor->latencyMayHaveChanged();
+    }
     else if (box == totalBox.get())
         processor->shared->lastDevice[currentGroup()].store(id - 1, relaxed);
     else if (box == lookBox.get())
+    {
         groupSettings().lookahead.store(id - 1, relaxed);
+        processor->latencyMayHaveChanged();
+    }
     else if (box == armBox.get())
         groupSettings().rearm.store(id - 1, relaxed);
 }
@@ -289,7 +296,7 @@ const juce::Image& NewComponent::pictureFor(int width, int height)
 
 juce::String NewComponent::aboutTitle()
 {
-    return "Mardon QRV 2026 - https://www.mardon.com";
+    return juce::String(ProductFacts::name) + " 2026 - " + ProductFacts::website;
 }
 
 juce::String NewComponent::aboutText()
@@ -299,7 +306,7 @@ juce::String NewComponent::aboutText()
 
 juce::String NewComponent::helpTitle()
 {
-    return "Mardon QRV Help";
+    return juce::String(ProductFacts::name) + " Help";
 }
 
 juce::String NewComponent::helpText()

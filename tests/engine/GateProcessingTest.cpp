@@ -91,7 +91,7 @@ TEST_F(GateProcessing, QuietSamplesDelayDetection)
             start = i;
 
     EXPECT_EQ(start, 2 * 222);
-    EXPECT_EQ(p.detectCounter, 9 * 222 + 10);
+    EXPECT_EQ(p.gate().detector().count(), 9 * 222 + 10);
 }
 
 TEST_F(GateProcessing, DetectionCarriesAcrossBlocks)
@@ -113,7 +113,7 @@ TEST_F(GateProcessing, TriggerGivesTheInitialEnvelope)
     EXPECT_TRUE(std::all_of(g.begin(), g.begin() + 7057, [](float v) { return v == 1.0f; }));
     EXPECT_EQ(g[7057], 0.0f);
     EXPECT_EQ(p.triggerValue.load(), 0.1f);
-    EXPECT_EQ(p.envelopeStage, MardonQrvAudioProcessor::Idle);
+    EXPECT_EQ(p.gate().envelope().stage(), MardonQrvAudioProcessor::Idle);
 }
 
 TEST_F(GateProcessing, EnvelopeShapeFollowsTheKnobs)
@@ -169,7 +169,7 @@ TEST_P(HoldStage, SkippedOnlyAtOrBelowTheLimit)
     record().groups[0].hold = GetParam().hold;
     p.triggerValue = 1.0f;
     process(p, 1);
-    EXPECT_EQ(p.envelopeStage, GetParam().stageAfterAttack);
+    EXPECT_EQ(p.gate().envelope().stage(), GetParam().stageAfterAttack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, HoldStage,
@@ -185,7 +185,7 @@ TEST_F(GateProcessing, TriggerRestartsARunningEnvelope)
     s.attack = 0.1f; // 1764 samples
     p.triggerValue = 1.0f;
     process(p, 1000);
-    const float midAttack = p.envelopeGain;
+    const float midAttack = p.gate().envelope().gain();
     ASSERT_GT(midAttack, 0.5f);
 
     p.triggerValue = 0.9f;
@@ -255,16 +255,16 @@ TEST_F(GateProcessing, RateChangeAffectsOnlyStagesThatBeginAfterIt)
     s.hold = 0.1f;
     p.triggerValue = 1.0f;
     process(p, 100);
-    const float attackStep = p.envelopeStep;
+    const float attackStep = p.gate().envelope().step();
 
     p.setRateAndBufferSizeDetails(88200.0, 512);
     process(p, 100);
-    EXPECT_EQ(p.envelopeStep, attackStep);
+    EXPECT_EQ(p.gate().envelope().step(), attackStep);
     EXPECT_EQ(p.sampleRate.load(), 88200);
 
     process(p, 2000); // the attack ends, the hold begins at the new rate
-    EXPECT_EQ(p.envelopeStage, MardonQrvAudioProcessor::Hold);
-    EXPECT_FLOAT_EQ(p.envelopeStep, 1.0f / (0.1f * 0.1f * 88200.0f * 4.0f));
+    EXPECT_EQ(p.gate().envelope().stage(), MardonQrvAudioProcessor::Hold);
+    EXPECT_FLOAT_EQ(p.gate().envelope().step(), 1.0f / (0.1f * 0.1f * 88200.0f * 4.0f));
 }
 
 TEST_F(GateProcessing, OtherChannelsAndMidiAreLeftAlone)
@@ -290,7 +290,7 @@ TEST_F(GateProcessing, NonFiniteInputDoesNotPoisonLaterBlocks)
     p.triggerValue = 1.0f;
     const auto g = gains(p, 8);
     EXPECT_EQ(g[0], 1.0f);
-    EXPECT_TRUE(std::isfinite(p.envelopeGain));
+    EXPECT_TRUE(std::isfinite(p.gate().envelope().gain()));
 }
 
 TEST_F(GateProcessing, RefusesLayoutsOtherThanStereo)

@@ -43,7 +43,7 @@ TEST_F(RearmEngine, WaitingDeviceCountsNothingUntilQuiet)
     auto& p = waitingDevice();
     const auto g = gains(p, 4000, 0.6f);
     EXPECT_EQ(std::count(g.begin(), g.end(), 1.0f), 0);
-    EXPECT_EQ(p.detectCounter, 0);
+    EXPECT_EQ(p.gate().detector().count(), 0);
 }
 
 TEST_F(RearmEngine, ManualTriggerIsNotAffected)
@@ -69,6 +69,6 @@ TEST_F(RearmEngine, OffNeverWaits)
     p.triggerValue = 1.0f;
     process(p, 512, 0.6f, 0.6f);
     EXPECT_EQ(p.openLight.load(), MardonQrvAudioProcessor::openLightArmed);
-    EXPECT_FALSE(p.waitingToArm);
+    EXPECT_FALSE(p.gate().isWaitingToArm());
 }
 } // namespace

@@ -451,3 +451,31 @@ TEST(PanelSelectorsTest, LookAndArmOfferTheirItemsInOrder)
               panel.modeBox->findColour(juce::ComboBox::textColourId));
 }
 } // namespace
+
+namespace
+{
+// A Look choice, or a group with another lookahead, moves the latency of this
+// device at once and that of every other device of the group with the next
+// messages.
+TEST_F(PanelTest, LatencyFollowsTheLookAndTheGroupChoices)
+{
+    processor.setRateAndBufferSizeDetails(44100.0, 512);
+    processor.prepareToPlay(44100.0, 512);
+    MardonQrvAudioProcessor other;
+    other.setRateAndBufferSizeDetails(44100.0, 512);
+    other.prepareToPlay(44100.0, 512);
+    other.deviceNumber.store(1, relaxed);
+    group(4).lookahead.store(3, relaxed);
+    open();
+
+    panel().lookBox->setSelectedId(3, juce::sendNotificationSync);
+    EXPECT_EQ(processor.getLatencySamples(), 441);
+    EXPECT_EQ(other.getLatencySamples(), 0);
+    EXPECT_TRUE(pumpUntil([&] { return other.getLatencySamples() == 441; }));
+
+    panel().groupBox->setSelectedId(5, juce::sendNotificationSync);
+    EXPECT_EQ(processor.getLatencySamples(), 882);
+    pumpMessages(200);
+    EXPECT_EQ(other.getLatencySamples(), 441);
+}
+} // namespace

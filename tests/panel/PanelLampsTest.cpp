@@ -172,7 +172,7 @@ TEST(PanelLampsTest, EnvelopeWithinOneBlockStillLightsThePad)
 
     device.processor.triggerParameter->setValueNotifyingHost(1.0f);
     device.process(1, 0.0f);
-    ASSERT_EQ(device.processor.envelopeStage, MardonQrvAudioProcessor::Idle);
+    ASSERT_EQ(device.processor.gate().envelope().stage(), MardonQrvAudioProcessor::Idle);
     letTheEditorPoll();
     EXPECT_TRUE(device.padShows(true));
 

@@ -7,17 +7,12 @@
 
 #include <algorithm>
 
-namespace juce
-{
-// The framework's own step of its message loop on Linux.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace mqrv::render
 {
 namespace
 {
-constexpr juce::uint32 latencyWaitMilliseconds = 3000;
+constexpr int latencyWaitMilliseconds = 3000;
+constexpr int messageLoopSliceMilliseconds = 5;
 } // namespace
 
 std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& pluginFile,
@@ -43,6 +38,9 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
             error = "cannot load the plug-in " + pluginFile.getFullPathName() + ": " + reason;
             return nullptr;
         }
+
+        // Listening before the restore, which may report the latency at once.
+        instance->addListener(&host->latencyListener);
 
         mqrv::host::ChunkFields fields;
         fields.device = static_cast<int8_t>(device);
@@ -72,34 +70,57 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         host->devices.push_back(std::move(instance));
     }
 
-    host->awaitLatencies(
-        GroupChoices::lookaheadSamples(options.lookahead, static_cast<int>(sampleRate)));
+    if (!host->awaitLatencies(
+            GroupChoices::lookaheadSamples(options.lookahead, static_cast<int>(sampleRate)), error))
+        return nullptr;
+
     return host;
 }
 
-void DeviceGroupHost::awaitLatencies(int expected)
+void DeviceGroupHost::LatencyListener::audioProcessorChanged(juce::AudioProcessor*,
+                                                             const ChangeDetails& details)
 {
-    const auto reported = [this, expected]
+    if (details.latencyChanged)
+        ++notifications;
+}
+
+bool DeviceGroupHost::awaitLatencies(int expected, juce::String& error)
+{
+    const auto firstLate = [this, expected]
     {
-        return std::all_of(devices.begin(), devices.end(),
-                           [expected](const auto& device)
-                           { return device->getLatencySamples() == expected; });
+        return std::find_if(devices.begin(), devices.end(),
+                            [expected](const auto& device)
+                            { return device->getLatencySamples() != expected; });
     };
-    const auto deadline = juce::Time::getMillisecondCounter() + latencyWaitMilliseconds;
-
-    while (!reported() && juce::Time::getMillisecondCounter() < deadline)
+    const auto deadline =
+        juce::Time::getMillisecondCounter() + (juce::uint32)latencyWaitMilliseconds;
+    // Looks again only after a notification.
+    while (firstLate() != devices.end())
     {
-        while (juce::dispatchNextMessageOnSystemQueue(true))
-        {
-        }
+        const int seen = latencyListener.notifications;
 
-        juce::Thread::sleep(1);
+        while (seen == latencyListener.notifications)
+        {
+            if (juce::Time::getMillisecondCounter() >= deadline)
+            {
+                const auto late = firstLate();
+                error = "device " + juce::String(late - devices.begin() + 1) +
+                        " did not report its latency of " + juce::String(expected) +
+                        " samples within " + juce::String(latencyWaitMilliseconds / 1000) +
+                        " s (it reports " + juce::String((*late)->getLatencySamples()) + ")";
+                return false;
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(messageLoopSliceMilliseconds);
+        }
     }
 
     latencies.clear();
 
     for (const auto& device : devices)
-        latencies.push_back(std::max(0, device->getLatencySamples()));
+        latencies.push_back(device->getLatencySamples());
+
+    return true;
 }
 
 int DeviceGroupHost::getLargestLatency() const
@@ -110,7 +131,10 @@ int DeviceGroupHost::getLargestLatency() const
 DeviceGroupHost::~DeviceGroupHost()
 {
     for (auto& device : devices)
+    {
+        device->removeListener(&latencyListener);
         device->releaseResources();
+    }
 }
 
 void DeviceGroupHost::process(const juce::AudioBuffer<float>& input, int count,

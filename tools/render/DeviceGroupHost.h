@@ -23,6 +23,9 @@ class DeviceGroupHost
 
     ~DeviceGroupHost();
 
+    DeviceGroupHost(const DeviceGroupHost&) = delete;
+    DeviceGroupHost& operator=(const DeviceGroupHost&) = delete;
+
     // The latency that device reported to this host, in samples.
     int getLatency(int device) const { return latencies[static_cast<size_t>(device)]; }
     int getLargestLatency() const;
@@ -35,12 +38,26 @@ class DeviceGroupHost
   private:
     DeviceGroupHost() = default;
 
-    // The devices report their latency from their own message threads; runs
-    // this thread's message loop until each reports the expected one, for at
-    // most a few seconds, and keeps what they report.
-    void awaitLatencies(int expected);
+    // Hears each device's latency notification.
+    class LatencyListener : public juce::AudioProcessorListener
+    {
+      public:
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor* processor,
+                                   const ChangeDetails& details) override;
+
+        int notifications = 0;
+    };
+
+    // The devices report a new latency through a notification of the host,
+    // which may come during their restore or later from their message loop:
+    // runs this thread's message loop until every device has reported the
+    // expected latency, for at most a few seconds. False, with the reason in
+    // error, when one does not.
+    bool awaitLatencies(int expected, juce::String& error);
 
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> devices;
+    LatencyListener latencyListener;
     std::vector<int> latencies;
     juce::MidiBuffer midi;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DetectionFacts.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -8,12 +10,12 @@ namespace mqrv::render
 {
 // Finds the hits in the devices' outputs: a hit is a stretch of sound after
 // at least minimumGap silent samples. A device is silent while its gate is
-// shut, and two envelopes of one device are always at least 200 samples
-// apart (the detection needs 200 loud samples), so each envelope counts once.
+// shut, and two envelopes of one device are always as far apart as the loud
+// samples that a hit takes, so each envelope counts once.
 class HitTracker
 {
   public:
-    static constexpr int minimumGap = 200;
+    static constexpr int minimumGap = DetectionFacts::loudSamplesForAHit;
 
     struct Hit
     {

@@ -44,6 +44,8 @@ if [ -d "$WINEPREFIX" ]; then
   rm -rf "$WINEPREFIX"
 fi
 
+# The inner script expands its own arguments.
+# shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 2800x1400x24" bash -c '
   set -euo pipefail
   wineboot -i >/dev/null 2>&1

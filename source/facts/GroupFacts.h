@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChoiceTables.h"
+
 #include <cstdint>
 
 // The facts of a group of devices that the engine, the panel, the render tool,
@@ -26,7 +28,12 @@ enum Mode : int32_t
 };
 
 // The mode names as the panel shows them, by mode value.
-constexpr const char* modeNames[numModes] = {"Fwrd", "PPng", "Rnd"};
+constexpr const char* modeNames[] = {"Fwrd", "PPng", "Rnd"};
+static_assert(ChoiceTables::oneNamePerEntry<numModes>(modeNames),
+              "every mode has one name, every name a mode");
+
+// A threshold of exactly this detects nothing: only the trigger opens the gate.
+constexpr float detectionOffThreshold = 1.0f;
 
 // A fresh group's knob values and mode.
 namespace Defaults

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "ChoiceTables.h"
+
 #include <cstdint>
+#include <iterator>
 
 // The group settings that are picked from a list: how many items each has,
 // the items as the panel shows them, and the time each item stands for.
 // Choice indices are stored; index 0 is the setting's default and means off.
 namespace GroupChoices
 {
-constexpr int lookaheadCount = 4;
-constexpr const char* lookaheadNames[lookaheadCount] = {"Off", "5ms", "10ms", "20ms"};
-constexpr int lookaheadMilliseconds[lookaheadCount] = {0, 5, 10, 20};
+constexpr const char* lookaheadNames[] = {"Off", "5ms", "10ms", "20ms"};
+constexpr int lookaheadMilliseconds[] = {0, 5, 10, 20};
+constexpr int lookaheadCount = static_cast<int>(std::size(lookaheadNames));
+static_assert(ChoiceTables::oneNamePerEntry(lookaheadNames, lookaheadMilliseconds),
+              "every lookahead has one name, every name a lookahead");
 
-constexpr int rearmCount = 5;
-constexpr const char* rearmNames[rearmCount] = {"Now", "10ms", "25ms", "50ms", "100ms"};
-constexpr int rearmMilliseconds[rearmCount] = {0, 10, 25, 50, 100};
+constexpr const char* rearmNames[] = {"Now", "10ms", "25ms", "50ms", "100ms"};
+constexpr int rearmMilliseconds[] = {0, 10, 25, 50, 100};
+constexpr int rearmCount = static_cast<int>(std::size(rearmNames));
+static_assert(ChoiceTables::oneNamePerEntry(rearmNames, rearmMilliseconds),
+              "every re-arm time has one name, every name a re-arm time");
 
 // The delay lines are sized for the largest lookahead at the rate given,
 // up to the largest supported rate.

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "GroupSettings.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The Attack-Hold-Decay gain of one device. Each stage lasts 4·v² seconds for
+// its knob value v; the step of a stage is worked out when the stage begins,
+// from the group's knob and the rate of that moment.
+class Envelope
+{
+  public:
+    enum Stage : int32_t
+    {
+        Attack = 0,
+        Hold = 1,
+        Decay = 2,
+        Idle = 3
+    };
+
+    // Stage knobs below this count as this, and are stored back so.
+    static constexpr float smallestStageKnob = 0.0001f;
+    // A hold knob at or below this skips the hold stage.
+    static constexpr float holdSkipLimit = 0.0002f;
+
+    // The per-sample step of a stage for its knob.
+    static float stepFor(std::atomic<float>& knob, int sampleRate) noexcept;
+
+    // The rate at which the stages that begin from now on are timed; a stage
+    // under way keeps its step. Cheap: the audio thread calls it every block.
+    void prepare(int sampleRate) noexcept { rate = sampleRate; }
+
+    // Idle, gain 0.
+    void reset() noexcept;
+
+    // Starts the attack from gain 0, also over a running envelope.
+    void start(GroupSettings& knobs) noexcept;
+
+    // Scales the samples from start on by the gain, a step each; returns the
+    // sample after the one on which the envelope ends, or end.
+    int process(float* left, float* right, int start, int end, GroupSettings& knobs) noexcept;
+
+    bool isIdle() const noexcept { return stage_ == Idle; }
+    Stage stage() const noexcept { return static_cast<Stage>(stage_); }
+    float gain() const noexcept { return gain_; }
+    float step() const noexcept { return step_; }
+
+  private:
+    float gain_ = 0.0f;
+    float step_ = 0.0f;
+    float holdPosition = 0.0f;
+    int32_t stage_ = Idle;
+    int rate = 44100;
+};

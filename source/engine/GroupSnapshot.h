@@ -1,0 +1,48 @@
+#pragma once
+
+#include "GroupChoices.h"
+#include "GroupSettings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+// The group's settings that a block runs with, read once at its start: a knob
+// moved during the block takes effect from the next one.
+struct GroupSnapshot
+{
+    // A sample above this level (the threshold squared) is loud.
+    float level = 0.0f;
+    // Whether detection is on: the threshold is not the one that detects
+    // nothing.
+    bool detecting = false;
+    // Whether this device is the group's open device; set by the hand-over.
+    bool open = false;
+    int32_t mode = GroupFacts::Defaults::mode;
+    // Quiet samples in a row that the re-arm time asks for; 0 when off.
+    int rearmSamples = 0;
+    // The lookahead's delay in samples, as far as the delay line holds it.
+    int lookaheadDelay = 0;
+    int sampleRate = 44100;
+
+    // Whether the device counts its input: open, with detection on.
+    bool listening() const noexcept { return detecting && open; }
+
+    static GroupSnapshot read(const GroupSettings& settings, int sampleRate,
+                              int longestDelay) noexcept
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        const float threshold = settings.threshold.load(relaxed);
+
+        GroupSnapshot s;
+        s.level = threshold * threshold;
+        s.detecting = threshold != GroupFacts::detectionOffThreshold;
+        s.mode = settings.mode.load(relaxed);
+        s.rearmSamples = GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate);
+        s.lookaheadDelay =
+            std::min(GroupChoices::lookaheadSamples(settings.lookahead.load(relaxed), sampleRate),
+                     longestDelay);
+        s.sampleRate = sampleRate;
+        return s;
+    }
+};

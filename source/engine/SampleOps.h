@@ -1,0 +1,92 @@
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define MQRV_SAMPLE_OPS_SSE 1
+#else
+#define MQRV_SAMPLE_OPS_SSE 0
+#endif
+
+#include <algorithm>
+
+// The few loops over a stretch of stereo samples that the gate's pieces share.
+// A sample is loud when it is above the level; negative samples never are.
+namespace SampleOps
+{
+inline void multiply(float* samples, float gain, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        samples[i] *= gain;
+}
+
+inline void copy(float* dest, const float* source, int count) noexcept
+{
+    std::copy(source, source + count, dest);
+}
+
+inline void copyWithMultiply(float* dest, const float* source, float gain, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dest[i] = source[i] * gain;
+}
+
+inline bool isLoud(const float* left, const float* right, int i, float level) noexcept
+{
+    return left[i] > level || right[i] > level;
+}
+
+// Whether no sample of either channel is above the level.
+inline bool isQuiet(const float* left, const float* right, int count, float level) noexcept
+{
+    int loud = 0;
+
+    for (int i = 0; i < count; ++i)
+        loud |= static_cast<int>(left[i] > level) | static_cast<int>(right[i] > level);
+
+    return loud == 0;
+}
+
+// Scales the samples from start on in place while none is above the level,
+// sixteen at a time, in one pass; returns where it stopped: the first sixteen
+// that hold a loud sample, or the last that are not a whole sixteen.
+inline int silenceWhileQuiet(float* left, float* right, int start, int end, float level,
+                             float gain) noexcept
+{
+    int i = start;
+#if MQRV_SAMPLE_OPS_SSE
+    const __m128 loudLevel = _mm_set1_ps(level);
+    const __m128 scale = _mm_set1_ps(gain);
+
+    for (; i + 16 <= end; i += 16)
+    {
+        __m128 l[4];
+        __m128 r[4];
+        __m128 loud = _mm_setzero_ps();
+
+        for (int v = 0; v < 4; ++v)
+        {
+            l[v] = _mm_loadu_ps(left + i + 4 * v);
+            r[v] = _mm_loadu_ps(right + i + 4 * v);
+            loud = _mm_or_ps(
+                loud, _mm_or_ps(_mm_cmpgt_ps(l[v], loudLevel), _mm_cmpgt_ps(r[v], loudLevel)));
+        }
+
+        if (_mm_movemask_ps(loud) != 0)
+            break;
+
+        for (int v = 0; v < 4; ++v)
+        {
+            _mm_storeu_ps(left + i + 4 * v, _mm_mul_ps(l[v], scale));
+            _mm_storeu_ps(right + i + 4 * v, _mm_mul_ps(r[v], scale));
+        }
+    }
+#else
+    (void)left;
+    (void)right;
+    (void)end;
+    (void)level;
+    (void)gain;
+#endif
+    return i;
+}
+} // namespace SampleOps

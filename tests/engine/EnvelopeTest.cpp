@@ -1,0 +1,153 @@
+#include "Envelope.h"
+#include "CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// The gains of an envelope started on a unit input, sample by sample, in
+// pieces of the given size.
+std::vector<float> gains(Envelope& envelope, GroupSettings& knobs, int length, int piece)
+{
+    std::vector<float> left(static_cast<size_t>(length), 1.0f);
+    std::vector<float> right(static_cast<size_t>(length), 1.0f);
+
+    for (int start = 0; start < length;)
+    {
+        const int end = std::min(start + piece, length);
+        const int stopped = envelope.process(left.data(), right.data(), start, end, knobs);
+        // Past the end of the envelope the samples are left for the caller.
+        for (int i = stopped; i < end; ++i)
+            left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.0f;
+        start = end;
+    }
+
+    EXPECT_EQ(left, right);
+    return left;
+}
+
+TEST(Envelope, TheInitialKnobsOpenForSevenThousandFiftySevenSamples)
+{
+    GroupSettings knobs;
+    Envelope envelope;
+    envelope.prepare(44100);
+    envelope.start(knobs);
+
+    const auto g = gains(envelope, knobs, 8000, 8000);
+    EXPECT_EQ(std::count(g.begin(), g.end(), 1.0f), 7057);
+    EXPECT_EQ(g[0], 1.0f);
+    EXPECT_EQ(g[7057], 0.0f);
+    EXPECT_TRUE(envelope.isIdle());
+}
+
+TEST(Envelope, PiecesGiveTheSameGainsAsOneStretch)
+{
+    GroupSettings knobs;
+    knobs.attack = 0.03f;
+    knobs.hold = 0.02f;
+    knobs.decay = 0.05f;
+
+    Envelope whole;
+    whole.prepare(48000);
+    whole.start(knobs);
+    const auto expected = gains(whole, knobs, 1000, 1000);
+
+    for (int piece : {1, 13, 256})
+    {
+        Envelope split;
+        split.prepare(48000);
+        split.start(knobs);
+        EXPECT_EQ(gains(split, knobs, 1000, piece), expected) << piece;
+    }
+}
+
+TEST(Envelope, ProcessStopsAfterTheSampleOnWhichItEnds)
+{
+    GroupSettings knobs;
+    knobs.attack = 0.0f;
+    knobs.hold = 0.0f;
+    knobs.decay = 0.0f;
+    Envelope envelope;
+    envelope.prepare(44100);
+    envelope.start(knobs);
+
+    std::vector<float> left(10, 1.0f);
+    std::vector<float> right(10, 1.0f);
+    // A stage knob of 0 counts as the smallest: attack and decay of one sample.
+    EXPECT_EQ(envelope.process(left.data(), right.data(), 0, 10, knobs), 2);
+    EXPECT_EQ(left[0], 1.0f);
+    EXPECT_EQ(left[1], 0.0f);
+    EXPECT_EQ(left[2], 1.0f);
+    EXPECT_EQ(knobs.attack.load(), Envelope::smallestStageKnob);
+    EXPECT_EQ(knobs.decay.load(), Envelope::smallestStageKnob);
+    EXPECT_EQ(envelope.process(left.data(), right.data(), 2, 10, knobs), 2);
+}
+
+struct StageCase
+{
+    const char* description;
+    float hold;
+    Envelope::Stage afterAttack;
+};
+
+class EnvelopeHold : public ::testing::TestWithParam<StageCase>
+{
+};
+
+TEST_P(EnvelopeHold, IsSkippedAtOrBelowTheLimit)
+{
+    GroupSettings knobs;
+    knobs.attack = 0.0f;
+    knobs.hold = GetParam().hold;
+    Envelope envelope;
+    envelope.start(knobs);
+    float left = 1.0f;
+    float right = 1.0f;
+    envelope.process(&left, &right, 0, 1, knobs);
+    EXPECT_EQ(envelope.stage(), GetParam().afterAttack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EnvelopeHold,
+                         ::testing::Values(StageCase{"at the limit", 0.0002f, Envelope::Decay},
+                                           StageCase{"zero", 0.0f, Envelope::Decay},
+                                           StageCase{"above", 0.001f, Envelope::Hold}),
+                         mqrv::test::caseName<StageCase>);
+
+TEST(Envelope, ANewRateTimesOnlyTheStagesThatBeginAfterIt)
+{
+    GroupSettings knobs;
+    knobs.attack = 0.1f;
+    knobs.hold = 0.1f;
+    Envelope envelope;
+    envelope.prepare(44100);
+    envelope.start(knobs);
+    const float attackStep = envelope.step();
+    EXPECT_FLOAT_EQ(attackStep, 1.0f / (0.1f * 0.1f * 44100.0f * 4.0f));
+
+    envelope.prepare(88200);
+    gains(envelope, knobs, 1000, 1000);
+    EXPECT_EQ(envelope.step(), attackStep);
+    gains(envelope, knobs, 1000, 1000);
+    EXPECT_EQ(envelope.stage(), Envelope::Hold);
+    EXPECT_FLOAT_EQ(envelope.step(), 1.0f / (0.1f * 0.1f * 88200.0f * 4.0f));
+}
+
+TEST(Envelope, StartingAgainRestartsFromZero)
+{
+    GroupSettings knobs;
+    knobs.attack = 0.1f;
+    Envelope envelope;
+    envelope.start(knobs);
+    gains(envelope, knobs, 1000, 1000);
+    ASSERT_GT(envelope.gain(), 0.5f);
+
+    envelope.start(knobs);
+    EXPECT_EQ(envelope.gain(), 0.0f);
+    EXPECT_EQ(envelope.stage(), Envelope::Attack);
+    envelope.reset();
+    EXPECT_TRUE(envelope.isIdle());
+}
+} // namespace
