@@ -167,6 +167,40 @@ INSTANTIATE_TEST_SUITE_P(
                  defaultHold,
                  0}),
     caseName<ModeCase>);
+// An envelope that lasts over the next burst, across silent input, is one
+// hit: the summary counts envelopes, though each device's file sounds twice
+// per envelope.
+TEST(RenderHitCount, EnvelopeOverSilentInputCountsOnce)
+{
+    const auto work = freshWorkFolder();
+    const auto input = work.getChildFile("bursts.wav");
+    auto signal = BurstSignal::regular(32, 8000);
+    signal.background = 0.0f;
+    writeSignal(input, signal, 2);
+
+    // A hold of 0.3 s covers the next burst, not the one after it.
+    const auto run = runRender({"--input", input.getFullPathName(), "--out",
+                                work.getChildFile("out").getFullPathName(), "--devices", "3",
+                                "--threshold", "0.1", "--hold", "0.274"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    juce::StringArray order;
+
+    for (int hit = 0; hit < 16; ++hit)
+        order.add(juce::String(hit % 3 + 1));
+
+    EXPECT_EQ(run.hitOrder(), order.joinIntoString(" ").toStdString()) << run.output;
+
+    for (const auto& [device, hits] : {std::pair{1, 6}, std::pair{2, 5}, std::pair{3, 5}})
+    {
+        EXPECT_EQ(run.hitsOf(device), hits) << run.output;
+        const auto sound =
+            readSound(work.getChildFile("out/device-" + juce::String(device) + ".wav"));
+        EXPECT_EQ(soundingRuns(sound.samples).size(), static_cast<size_t>(2 * hits))
+            << "device " << device;
+    }
+}
+
 // The summary names the group's lookahead and re-arm time, and the latency it
 // took out of the files.
 TEST(RenderSummaryLine, ShowsLookaheadAndRearm)

@@ -72,7 +72,7 @@ float BurstSignal::sample(juce::int64 position) const
         if (position >= start && position < start + burstLength)
             return burstLevel;
 
-    return backgroundLevel;
+    return background;
 }
 
 void writeSignal(const juce::File& file, const BurstSignal& signal, int channels, FileKind kind,

@@ -36,6 +36,7 @@ struct BurstSignal
     juce::int64 length = 0;
     double sampleRate = testRate;
     float rightGain = 1.0f; // the right channel is the left times this
+    float background = backgroundLevel;
 
     // count bursts, spacing samples apart, the first at first.
     static BurstSignal regular(int count, juce::int64 spacing, juce::int64 first = 3000);

@@ -1,6 +1,7 @@
 #include "RenderJob.h"
 
 #include "DeviceGroupHost.h"
+#include "EnvelopeTime.h"
 #include "HitTracker.h"
 #include "InputMaterial.h"
 #include "OutputFolder.h"
@@ -23,11 +24,11 @@ namespace
 // What the render loop measured along the way.
 struct Measured
 {
-    Measured(int devices, juce::int64 length)
+    Measured(int devices, juce::int64 length, juce::int64 envelopeLength)
         : inputWave(RenderPicture::waveformColumns, length),
           deviceWaves(static_cast<size_t>(devices),
                       WaveformOverview(RenderPicture::waveformColumns, length)),
-          hits(devices)
+          hits(devices, envelopeLength)
     {
     }
 
@@ -199,7 +200,9 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
 
-    Measured measured(options.devices, input->getLength());
+    Measured measured(options.devices, input->getLength(),
+                      EnvelopeTime::samples(options.attack, options.hold, options.decay,
+                                            static_cast<int>(sampleRate)));
 
     if (!renderAll(options, *input, *group, *outputs, measured, error))
         return false;
