@@ -145,6 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{
             "Threshold level above the bursts", {"--threshold", "0.95"}, 3, "none", defaultHold},
         ModeCase{"Threshold 1 turns detection off", {"--threshold=1"}, 2, "none", defaultHold},
+        // The bursts' level is -0.92 dBFS.
+        ModeCase{"Threshold in dBFS just under the bursts",
+                 {"--threshold-db", "-1"},
+                 3,
+                 "1 2 3 1 2 3 1",
+                 defaultHold},
+        ModeCase{"Threshold in dBFS just over the bursts",
+                 {"--threshold-db=-0.9"},
+                 3,
+                 "none",
+                 defaultHold},
+        ModeCase{"Threshold of 0 dBFS turns detection off",
+                 {"--threshold-db", "0"},
+                 2,
+                 "none",
+                 defaultHold},
         ModeCase{"Lookahead 10 ms", {"--lookahead", "10"}, 3, "1 2 3 1 2 3 1", defaultHold, 0},
         ModeCase{"Lookahead 5 ms in blocks of 100",
                  {"--lookahead", "5", "--block-size", "100"},
@@ -201,8 +217,9 @@ TEST(RenderHitCount, EnvelopeOverSilentInputCountsOnce)
     }
 }
 
-// The summary names the group's lookahead and re-arm time, and the latency it
-// took out of the files.
+// The summary names the group's lookahead and re-arm time, the latency it
+// took out of the files, and the knobs with the threshold's level in dBFS and
+// the stages' times.
 TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
 {
     const auto work = freshWorkFolder();
@@ -215,6 +232,11 @@ TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("mode Fwrd, re-arm 25 ms, lookahead 10 ms (latency of 441 samples"),
               std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.output.find("Knobs: threshold 0.4 (-15.9 dBFS), attack 0.001 (0.004 ms), hold 0.2 "
+                        "(160 ms), decay 0.001 (0.004 ms)\n"),
+        std::string::npos)
         << run.output;
 }
 } // namespace

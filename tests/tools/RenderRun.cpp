@@ -151,6 +151,17 @@ std::vector<SoundingRun> soundingRuns(const juce::AudioBuffer<float>& samples)
     return runs;
 }
 
+juce::Image readPicture(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+
+    if (!stream.openedOk())
+        return {};
+
+    juce::PNGImageFormat png;
+    return png.decodeImage(stream);
+}
+
 juce::File freshWorkFolder()
 {
     static int count = 0;
