@@ -3,9 +3,11 @@
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
 #include "HitTracker.h"
+#include "InputAnalysis.h"
 #include "InputMaterial.h"
 #include "OutputFolder.h"
 #include "ProgressBar.h"
+#include "RenderAdvice.h"
 #include "RenderPicture.h"
 #include "RenderSummary.h"
 #include "WaveformOverview.h"
@@ -66,13 +68,17 @@ bool choosePictureStretch(const RenderOptions& options, const InputMaterial& inp
 // What the render loop measured along the way.
 struct Measured
 {
-    Measured(int devices, juce::int64 length, const PictureStretch& stretch,
-             juce::int64 envelopeLength)
+    Measured(const RenderOptions& options, double sampleRate, juce::int64 length,
+             const PictureStretch& stretch, juce::int64 envelopeSamples)
         : inputWave(RenderPicture::waveformColumns, stretch.from, stretch.to),
           wholeWave(RenderPicture::waveformColumns, 0, length),
-          deviceWaves(static_cast<size_t>(devices),
+          deviceWaves(static_cast<size_t>(options.devices),
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
-          hits(devices, envelopeLength)
+          hits(options.devices, envelopeSamples),
+          input(options.threshold * options.threshold,
+                juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
+                RenderAdvice::shortestQuiet(sampleRate)),
+          envelopeLength(envelopeSamples)
     {
     }
 
@@ -80,6 +86,8 @@ struct Measured
     WaveformOverview wholeWave;
     std::vector<WaveformOverview> deviceWaves;
     HitTracker hits;
+    InputAnalysis input;
+    juce::int64 envelopeLength;
     int latency = 0; // the largest a device reported, taken out of the files
     double renderSeconds = 0.0;
 };
@@ -140,6 +148,7 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
             input.read(block, position, inputCount);
             measured.inputWave.add(block, inputCount, position);
             measured.wholeWave.add(block, inputCount, position);
+            measured.input.add(block, inputCount, position);
         }
 
         for (int channel = 0; channel < 2; ++channel)
@@ -226,6 +235,15 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.pictureNote = pictureNote(stretch, input);
     report.renderSeconds = measured.renderSeconds;
 
+    RenderAdvice::Facts facts;
+    facts.options = &options;
+    facts.input = &measured.input;
+    facts.hits = &report.hits;
+    facts.length = input.getLength();
+    facts.sampleRate = input.getSampleRate();
+    facts.envelopeLength = measured.envelopeLength;
+    report.advice = RenderAdvice::lines(facts);
+
     for (int device = 0; device < options.devices; ++device)
     {
         report.hitsPerDevice.push_back(measured.hits.hitsOf(device));
@@ -303,7 +321,7 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
 
-    Measured measured(options.devices, input->getLength(), stretch,
+    Measured measured(options, sampleRate, input->getLength(), stretch,
                       EnvelopeTime::samples(options.attack, options.hold, options.decay,
                                             static_cast<int>(sampleRate)));
 

@@ -53,6 +53,9 @@ juce::String RenderSummary::text() const
         out << "Rendered in " << juce::String(renderSeconds, 2) << " s ("
             << juce::roundToInt(seconds / renderSeconds) << "x real time)\n";
 
+    for (const auto& line : advice)
+        out << "Advice: " << line << "\n";
+
     return out;
 }
 } // namespace mqrv::render

@@ -30,6 +30,7 @@ struct RenderSummary
     juce::File picture;
     juce::String pictureNote; // what the picture shows, when not the whole input
     double renderSeconds = 0.0;
+    juce::StringArray advice; // one line each, without the "Advice: " lead
 
     juce::String text() const;
 };
