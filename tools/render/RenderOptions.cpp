@@ -263,8 +263,9 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
          knob(&RenderOptions::decay)},
         {"--lookahead", "MS",
          lookaheadList() +
-             ": each gate opens on the first loud sample of the run that opened it, at most MS "
-             "before the 200th loud one; the devices' latency is taken out of the files",
+             ": each gate opens on the first loud sample of the run that reached the count, at "
+             "most MS before the sample that reached it; the devices' latency is taken out of "
+             "the files",
          lookaheadName(defaults.lookahead), lookaheadList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
