@@ -29,7 +29,7 @@ bool parseWholeNumber(const juce::String& text, int low, int high, int& result)
     return true;
 }
 
-bool parseKnob(const juce::String& text, float& result)
+bool parseNumber(const juce::String& text, double& result)
 {
     if (text.isEmpty() || !text.containsOnly("0123456789.eE+-"))
         return false;
@@ -39,8 +39,18 @@ bool parseKnob(const juce::String& text, float& result)
     const auto utf8 = text.toStdString();
     const double value = std::strtod(utf8.c_str(), &end);
 
-    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value) || value < 0.0 ||
-        value > 1.0)
+    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value))
+        return false;
+
+    result = value;
+    return true;
+}
+
+bool parseKnob(const juce::String& text, float& result)
+{
+    double value = 0.0;
+
+    if (!parseNumber(text, value) || value < 0.0 || value > 1.0)
         return false;
 
     result = static_cast<float>(value);
@@ -127,23 +137,6 @@ juce::String lookaheadList()
 juce::String rearmList()
 {
     return choiceList(GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
-}
-
-bool parseNumber(const juce::String& text, double& result)
-{
-    if (text.isEmpty() || !text.containsOnly("0123456789.eE+-"))
-        return false;
-
-    errno = 0;
-    char* end = nullptr;
-    const auto utf8 = text.toStdString();
-    const double value = std::strtod(utf8.c_str(), &end);
-
-    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value))
-        return false;
-
-    result = value;
-    return true;
 }
 
 bool parseThresholdDb(const juce::String& text, float& result)
