@@ -258,3 +258,33 @@ TEST(RenderSettingsLine, LongLineBreaksIntoLinesThatFit)
 }
 } // namespace
 } // namespace mqrv::test
+
+namespace mqrv::test
+{
+namespace
+{
+// Marks run together where two hits of the stretch start less than two
+// columns apart (a column for the mark, one for the gap); hits outside the
+// stretch do not count.
+TEST(RenderCrowdedMarks, WhereHitsStartUnderTwoColumnsApart)
+{
+    // 1040 columns over 1040 samples: a column a sample.
+    constexpr juce::int64 to = facts::waveformColumns;
+    const auto hitsAt = [](std::vector<juce::int64> starts)
+    {
+        std::vector<render::HitTracker::Hit> hits;
+
+        for (const auto start : starts)
+            hits.push_back({start, start + 1, 0});
+
+        return hits;
+    };
+
+    EXPECT_FALSE(render::RenderPicture::crowded(hitsAt({0, 2, 4, 100}), 0, to));
+    EXPECT_TRUE(render::RenderPicture::crowded(hitsAt({0, 2, 3}), 0, to));
+    EXPECT_FALSE(render::RenderPicture::crowded(hitsAt({0, 10, 2000, 2001}), 0, to));
+    EXPECT_TRUE(render::RenderPicture::crowded(hitsAt({0, 10, 2000, 2001}), 0, 2 * to + 2));
+    EXPECT_FALSE(render::RenderPicture::crowded({}, 0, to));
+}
+} // namespace
+} // namespace mqrv::test

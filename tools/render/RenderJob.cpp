@@ -190,8 +190,13 @@ juce::String thresholdText(float threshold)
 }
 
 // What the picture shows, and how to draw another stretch.
-juce::String pictureNote(const PictureStretch& stretch, const InputMaterial& input)
+juce::String pictureNote(const PictureStretch& stretch, const InputMaterial& input,
+                         const std::vector<HitTracker::Hit>& hits)
 {
+    if (RenderPicture::crowded(hits, stretch.from, stretch.to))
+        return "some hits lie closer than two pixels apart, so their marks run together; "
+               "--view START:END (seconds) draws a shorter stretch";
+
     const double rate = input.getSampleRate();
     const double from = static_cast<double>(stretch.from) / rate;
     const double to = static_cast<double>(stretch.to) / rate;
@@ -232,7 +237,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.latency = measured.latency;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
-    report.pictureNote = pictureNote(stretch, input);
+    report.pictureNote = pictureNote(stretch, input, report.hits);
     report.renderSeconds = measured.renderSeconds;
 
     RenderAdvice::Facts facts;

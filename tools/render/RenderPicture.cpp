@@ -262,6 +262,14 @@ class Painter
             g.setColour(RenderPicture::deviceColour(hit.device));
             g.fillRect(x0, top + markTop, x1 - x0, markHeight);
         }
+
+        if (RenderPicture::crowded(content.hits, content.from, content.to))
+        {
+            g.setColour(levelColour);
+            g.setFont(font(11.0f));
+            g.drawText("crowded: --view", margin + 12, top, waveformLeft - margin - 16,
+                       markBandHeight, juce::Justification::centredLeft);
+        }
     }
 
     // Whether every hit drawn leaves room for its number before the next.
@@ -380,6 +388,27 @@ int RenderPicture::heightFor(int devices, bool overview)
 juce::Colour RenderPicture::deviceColour(int device)
 {
     return juce::Colour(PictureFacts::deviceColour(device));
+}
+
+bool RenderPicture::crowded(const std::vector<HitTracker::Hit>& hits, juce::int64 from,
+                            juce::int64 to)
+{
+    double previous = -1.0e9;
+
+    for (const auto& hit : hits)
+    {
+        if (hit.end <= from || hit.start >= to)
+            continue;
+
+        const double x = std::floor(PictureFacts::xFor(juce::jmax(hit.start, from), from, to));
+
+        if (x - previous < 2.0)
+            return true;
+
+        previous = x;
+    }
+
+    return false;
 }
 
 juce::StringArray RenderPicture::settingsLines(const juce::StringArray& items,

@@ -47,6 +47,10 @@ class RenderPicture
     static juce::StringArray settingsLines(const juce::StringArray& items, const juce::Font& font,
                                            float width);
 
+    // Whether two hits of the stretch from..to start so close that their
+    // marks run together: less than a column and a gap apart.
+    static bool crowded(const std::vector<HitTracker::Hit>& hits, juce::int64 from, juce::int64 to);
+
     // Writes the picture as a PNG file.
     static bool writePng(const juce::Image& image, const juce::File& file);
 
