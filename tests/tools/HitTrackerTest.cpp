@@ -33,6 +33,9 @@ struct HitCase
     const char* description;
     std::vector<Sound> sounds;
     std::vector<Expected> hits;
+    // Samples from an envelope's first to its last: a sound that begins
+    // sooner after a hit's start is still that hit's envelope.
+    juce::int64 envelopeLength = 1;
 };
 
 juce::AudioBuffer<float> outputOf(const std::vector<Sound>& sounds, int length)
@@ -70,7 +73,7 @@ TEST_P(HitTracking, FindsTheHitsWhateverTheBlocks)
 
     for (const int blockSize : {1, 64, 333, length})
     {
-        HitTracker tracker(1);
+        HitTracker tracker(1, c.envelopeLength);
         juce::AudioBuffer<float> block(2, blockSize);
 
         for (int position = 0; position < length; position += blockSize)
@@ -96,26 +99,33 @@ TEST_P(HitTracking, FindsTheHitsWhateverTheBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, HitTracking,
-    ::testing::Values(HitCase{"silence", {}, {}}, HitCase{"one sound", {{100, 50}}, {{100, 150}}},
-                      HitCase{"a sound on the first sample", {{0, 10}}, {{0, 10}}},
-                      HitCase{"a single sample", {{500, 1}}, {{500, 501}}},
-                      HitCase{"left channel only", {{100, 50, 1}}, {{100, 150}}},
-                      HitCase{"right channel only", {{100, 50, 2}}, {{100, 150}}},
-                      HitCase{"negative samples", {{100, 50, 3, -0.25f}}, {{100, 150}}},
-                      HitCase{"a gap one short of the minimum is one hit",
-                              {{100, 50}, {150 + gap - 1, 20}},
-                              {{100, 150 + gap - 1 + 20}}},
-                      HitCase{"a gap of the minimum is two hits",
-                              {{100, 50}, {150 + gap, 20}},
-                              {{100, 150}, {150 + gap, 150 + gap + 20}}},
-                      HitCase{"three hits",
-                              {{0, 5}, {1000, 5}, {2000, 5}},
-                              {{0, 5}, {1000, 1005}, {2000, 2005}}}),
+    ::testing::Values(
+        HitCase{"silence", {}, {}}, HitCase{"one sound", {{100, 50}}, {{100, 150}}},
+        HitCase{"a sound on the first sample", {{0, 10}}, {{0, 10}}},
+        HitCase{"a single sample", {{500, 1}}, {{500, 501}}},
+        HitCase{"left channel only", {{100, 50, 1}}, {{100, 150}}},
+        HitCase{"right channel only", {{100, 50, 2}}, {{100, 150}}},
+        HitCase{"negative samples", {{100, 50, 3, -0.25f}}, {{100, 150}}},
+        HitCase{"a gap one short of the minimum is one hit",
+                {{100, 50}, {150 + gap - 1, 20}},
+                {{100, 150 + gap - 1 + 20}}},
+        HitCase{"a gap of the minimum is two hits",
+                {{100, 50}, {150 + gap, 20}},
+                {{100, 150}, {150 + gap, 150 + gap + 20}}},
+        HitCase{"three hits", {{0, 5}, {1000, 5}, {2000, 5}}, {{0, 5}, {1000, 1005}, {2000, 2005}}},
+        HitCase{"a sound inside the envelope after silence is that envelope",
+                {{100, 50}, {150 + gap, 20}},
+                {{100, 150 + gap + 20}},
+                200 + gap},
+        HitCase{"a sound after the envelope is a new hit",
+                {{100, 50}, {150 + gap, 20}},
+                {{100, 150}, {150 + gap, 150 + gap + 20}},
+                50 + gap}),
     test::caseName<HitCase>);
 
 TEST(HitTracker, OrdersTheHitsOfAllDevicesByTime)
 {
-    HitTracker tracker(3);
+    HitTracker tracker(3, 1);
     const int length = 3000;
 
     // Device 2 plays first, then 0, then 2 again, then 1.

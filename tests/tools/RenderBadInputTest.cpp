@@ -187,7 +187,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "--lookahead takes off, 5, 10 or 20 (milliseconds), not '10ms'"},
         BadCase{"Rearm not on the list", options({"--rearm", "20"}),
                 "--rearm takes off, 10, 25, 50 or 100 (milliseconds), not '20'"},
-        BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"}),
+        BadCase{"Threshold in dBFS above 0", options({"--threshold-db", "3"}),
+                "--threshold-db takes a level in dBFS from -120 to 0, not '3'"},
+        BadCase{"Threshold in dBFS with its unit", options({"--threshold-db", "-18dB"}),
+                "--threshold-db takes a level in dBFS from -120 to 0, not '-18dB'"},
+        BadCase{"Threshold given twice over", options({"--threshold", "0.3", "--threshold-db=-20"}),
+                "--threshold and --threshold-db give the same setting; give only one of them"},
+        BadCase{"View that ends before it starts", options({"--view", "0.5:0.2"}),
+                "--view takes START:END in seconds with END after START, e.g. 60:70, not "
+                "'0.5:0.2'"},
+        BadCase{"View of no length", options({"--view", "0.3:0.3"}),
+                "--view takes START:END in seconds with END after START, e.g. 60:70, not "
+                "'0.3:0.3'"},
+        BadCase{"View not of numbers", options({"--view", "start:end"}),
+                "--view takes START:END in seconds with END after START, e.g. 60:70, not "
+                "'start:end'"},
+        BadCase{"View of one number", options({"--view", "10"}),
+                "--view takes START:END in seconds with END after START, e.g. 60:70, not '10'"},
+        BadCase{"View from before the start", options({"--view", "-1:0.5"}),
+                "--view takes START:END in seconds with END after START, e.g. 60:70, not "
+                "'-1:0.5'"},
+        BadCase{"View beyond the input", options({"--view", "0.2:2"}),
+                "--view 0.2:2 goes beyond the end of the input (0.61 s)"},
+        BadCase{"View wholly after the input", options({"--view=5:6"}),
+                "--view 5:6 goes beyond the end of the input (0.61 s)"},
+        BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"},
+        BadCase{"Value given to a flag", options({"--overwrite=yes"}),
+                "unknown option '--overwrite=yes'"}),
     caseName<BadCase>);
 } // namespace
 } // namespace mqrv::test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace mqrv::test
 {
 namespace
@@ -137,9 +139,9 @@ TEST_P(RenderPictures, BuiltInMaterialGivesAPictureWithOneLanePerDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RenderPictures,
-                         testing::Values(PictureCase{"One device", 1, 342},
-                                         PictureCase{"Three devices", 3, 546},
-                                         PictureCase{"Five devices", 5, 750}),
+                         testing::Values(PictureCase{"One device", 1, 356},
+                                         PictureCase{"Three devices", 3, 560},
+                                         PictureCase{"Five devices", 5, 764}),
                          caseName<PictureCase>);
 
 // --overwrite replaces the outputs of an earlier run with the new ones.
@@ -162,6 +164,47 @@ TEST_F(RenderFiles, OverwriteReplacesEarlierOutputs)
     EXPECT_EQ(soundingRuns(readSound(work.getChildFile("out/device-1.wav")).samples).size(), 1u);
     EXPECT_EQ(namesIn(work.getChildFile("out")),
               juce::StringArray({"device-1.wav", "device-2.wav", "device-3.wav", "render.png"}));
+}
+
+// --help gives every option's default, and each stage knob's default as a
+// time too.
+TEST_F(RenderFiles, HelpGivesEveryDefault)
+{
+    const auto run = runRender({"--help"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    // Each option's entry: its line and the indented lines under it, as one.
+    std::map<std::string, std::string> entries;
+    std::string current;
+
+    for (const auto& line : juce::StringArray::fromLines(juce::String(run.output)))
+    {
+        if (line.startsWith("  --"))
+        {
+            current = line.trim().upToFirstOccurrenceOf(" ", false, false).toStdString();
+            entries[current] = line.trim().toStdString();
+        }
+        else if (!current.empty() && line.startsWith("    "))
+            entries[current] += " " + line.trim().toStdString();
+    }
+
+    for (const char* name : {"--input", "--out", "--overwrite", "--devices", "--group", "--mode",
+                             "--threshold", "--attack", "--hold", "--decay", "--lookahead",
+                             "--rearm", "--view", "--block-size", "--vst2", "--plugin"})
+    {
+        ASSERT_EQ(entries.count(name), 1u) << name << "\n" << run.output;
+        EXPECT_NE(entries[name].find("(default "), std::string::npos) << entries[name];
+    }
+
+    EXPECT_NE(entries["--threshold"].find("(default 0.4, -15.9 dBFS)"), std::string::npos)
+        << entries["--threshold"];
+    EXPECT_NE(entries["--attack"].find("(default 0.001, 0.004 ms)"), std::string::npos)
+        << entries["--attack"];
+    EXPECT_NE(entries["--hold"].find("(default 0.2, 160 ms)"), std::string::npos)
+        << entries["--hold"];
+    EXPECT_NE(entries["--decay"].find("(default 0.001, 0.004 ms)"), std::string::npos)
+        << entries["--decay"];
+    EXPECT_EQ(entries.count("--threshold-db"), 1u) << run.output;
 }
 
 // Long inputs show a progress bar on standard error; short ones do not.

@@ -145,6 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{
             "Threshold level above the bursts", {"--threshold", "0.95"}, 3, "none", defaultHold},
         ModeCase{"Threshold 1 turns detection off", {"--threshold=1"}, 2, "none", defaultHold},
+        // The bursts' level is -0.92 dBFS.
+        ModeCase{"Threshold in dBFS just under the bursts",
+                 {"--threshold-db", "-1"},
+                 3,
+                 "1 2 3 1 2 3 1",
+                 defaultHold},
+        ModeCase{"Threshold in dBFS just over the bursts",
+                 {"--threshold-db=-0.9"},
+                 3,
+                 "none",
+                 defaultHold},
+        ModeCase{"Threshold of 0 dBFS turns detection off",
+                 {"--threshold-db", "0"},
+                 2,
+                 "none",
+                 defaultHold},
         ModeCase{"Lookahead 10 ms", {"--lookahead", "10"}, 3, "1 2 3 1 2 3 1", defaultHold, 0},
         ModeCase{"Lookahead 5 ms in blocks of 100",
                  {"--lookahead", "5", "--block-size", "100"},
@@ -167,8 +183,43 @@ INSTANTIATE_TEST_SUITE_P(
                  defaultHold,
                  0}),
     caseName<ModeCase>);
-// The summary names the group's lookahead and re-arm time, and the latency it
-// took out of the files.
+// An envelope that lasts over the next burst, across silent input, is one
+// hit: the summary counts envelopes, though each device's file sounds twice
+// per envelope.
+TEST(RenderHitCount, EnvelopeOverSilentInputCountsOnce)
+{
+    const auto work = freshWorkFolder();
+    const auto input = work.getChildFile("bursts.wav");
+    auto signal = BurstSignal::regular(32, 8000);
+    signal.background = 0.0f;
+    writeSignal(input, signal, 2);
+
+    // A hold of 0.3 s covers the next burst, not the one after it.
+    const auto run = runRender({"--input", input.getFullPathName(), "--out",
+                                work.getChildFile("out").getFullPathName(), "--devices", "3",
+                                "--threshold", "0.1", "--hold", "0.274"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    juce::StringArray order;
+
+    for (int hit = 0; hit < 16; ++hit)
+        order.add(juce::String(hit % 3 + 1));
+
+    EXPECT_EQ(run.hitOrder(), order.joinIntoString(" ").toStdString()) << run.output;
+
+    for (const auto& [device, hits] : {std::pair{1, 6}, std::pair{2, 5}, std::pair{3, 5}})
+    {
+        EXPECT_EQ(run.hitsOf(device), hits) << run.output;
+        const auto sound =
+            readSound(work.getChildFile("out/device-" + juce::String(device) + ".wav"));
+        EXPECT_EQ(soundingRuns(sound.samples).size(), static_cast<size_t>(2 * hits))
+            << "device " << device;
+    }
+}
+
+// The summary names the group's lookahead and re-arm time, the latency it
+// took out of the files, and the knobs with the threshold's level in dBFS and
+// the stages' times.
 TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
 {
     const auto work = freshWorkFolder();
@@ -181,6 +232,11 @@ TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("mode Fwrd, re-arm 25 ms, lookahead 10 ms (latency of 441 samples"),
               std::string::npos)
+        << run.output;
+    EXPECT_NE(
+        run.output.find("Knobs: threshold 0.4 (-15.9 dBFS), attack 0.001 (0.004 ms), hold 0.2 "
+                        "(160 ms), decay 0.001 (0.004 ms)\n"),
+        std::string::npos)
         << run.output;
 }
 } // namespace

@@ -72,7 +72,7 @@ float BurstSignal::sample(juce::int64 position) const
         if (position >= start && position < start + burstLength)
             return burstLevel;
 
-    return backgroundLevel;
+    return background;
 }
 
 void writeSignal(const juce::File& file, const BurstSignal& signal, int channels, FileKind kind,
@@ -149,6 +149,17 @@ std::vector<SoundingRun> soundingRuns(const juce::AudioBuffer<float>& samples)
     }
 
     return runs;
+}
+
+juce::Image readPicture(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+
+    if (!stream.openedOk())
+        return {};
+
+    juce::PNGImageFormat png;
+    return png.decodeImage(stream);
 }
 
 juce::File freshWorkFolder()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ struct BurstSignal
     juce::int64 length = 0;
     double sampleRate = testRate;
     float rightGain = 1.0f; // the right channel is the left times this
+    float background = backgroundLevel;
 
     // count bursts, spacing samples apart, the first at first.
     static BurstSignal regular(int count, juce::int64 spacing, juce::int64 first = 3000);
@@ -73,6 +75,9 @@ struct SoundingRun
 
 // The stretches where either channel is not exactly zero.
 std::vector<SoundingRun> soundingRuns(const juce::AudioBuffer<float>& samples);
+
+// Decodes a PNG file; an invalid image when it cannot.
+juce::Image readPicture(const juce::File& file);
 
 // A new, empty folder under the test's private home.
 juce::File freshWorkFolder();

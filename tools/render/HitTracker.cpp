@@ -4,7 +4,10 @@
 
 namespace mqrv::render
 {
-HitTracker::HitTracker(int devices) : states(static_cast<size_t>(devices)) {}
+HitTracker::HitTracker(int devices, juce::int64 length)
+    : states(static_cast<size_t>(devices)), envelopeLength(length)
+{
+}
 
 void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int count,
                      juce::int64 position)
@@ -20,7 +23,8 @@ void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int cou
 
         const juce::int64 at = position + i;
 
-        if (at - state.lastSound > minimumGap)
+        if (at - state.lastSound > minimumGap &&
+            (state.hits.empty() || at - state.hits.back().start >= envelopeLength))
             state.hits.push_back({at, at + 1, device});
         else
             state.hits.back().end = at + 1;

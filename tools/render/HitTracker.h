@@ -8,10 +8,13 @@
 
 namespace mqrv::render
 {
-// Finds the hits in the devices' outputs: a hit is a stretch of sound after
-// at least minimumGap silent samples. A device is silent while its gate is
-// shut, and two envelopes of one device are always as far apart as the loud
-// samples that a hit takes, so each envelope counts once.
+// Finds the hits in the devices' outputs: a hit is one envelope, a stretch of
+// sound after at least minimumGap silent samples that begins after the
+// device's last envelope has run out. A device is silent while its gate is
+// shut, and two envelopes of one device are always at least 200 samples
+// apart (the detection needs 200 loud samples); an envelope over silent input
+// is silent too, so a stretch that begins before the envelope can have ended
+// is still that envelope, and each envelope counts once.
 class HitTracker
 {
   public:
@@ -24,7 +27,8 @@ class HitTracker
         int device = 0;
     };
 
-    explicit HitTracker(int devices);
+    // envelopeLength: samples from an envelope's first to the one it ends on.
+    HitTracker(int devices, juce::int64 envelopeLength);
 
     // Device's output for the samples from position on.
     void add(int device, const juce::AudioBuffer<float>& output, int count, juce::int64 position);
@@ -42,5 +46,6 @@ class HitTracker
     };
 
     std::vector<DeviceState> states;
+    juce::int64 envelopeLength;
 };
 } // namespace mqrv::render

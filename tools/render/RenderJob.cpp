@@ -1,10 +1,13 @@
 #include "RenderJob.h"
 
 #include "DeviceGroupHost.h"
+#include "EnvelopeTime.h"
 #include "HitTracker.h"
+#include "InputAnalysis.h"
 #include "InputMaterial.h"
 #include "OutputFolder.h"
 #include "ProgressBar.h"
+#include "RenderAdvice.h"
 #include "RenderPicture.h"
 #include "RenderSummary.h"
 #include "WaveformOverview.h"
@@ -20,20 +23,71 @@ RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaul
 
 namespace
 {
+// The stretch of the input that the picture draws, in samples, and whether a
+// strip of the whole input goes above it.
+struct PictureStretch
+{
+    juce::int64 from = 0;
+    juce::int64 to = 0;
+    bool overview = false;
+};
+
+// The stretch --view asks for; without it the whole input, or the first
+// seconds of a long one under a strip of the whole. False with the reason in
+// error when the view goes beyond the input.
+bool choosePictureStretch(const RenderOptions& options, const InputMaterial& input,
+                          PictureStretch& stretch, juce::String& error)
+{
+    const double rate = input.getSampleRate();
+    const auto length = input.getLength();
+    const double seconds = static_cast<double>(length) / rate;
+
+    if (options.view.given)
+    {
+        // The length as the summary prints it counts as the end.
+        if (options.view.end > seconds + 0.005)
+        {
+            error = "--view " + juce::String(options.view.start) + ":" +
+                    juce::String(options.view.end) + " goes beyond the end of the input (" +
+                    juce::String(seconds, 2) + " s)";
+            return false;
+        }
+
+        stretch.from = static_cast<juce::int64>(options.view.start * rate);
+        stretch.to = juce::jlimit<juce::int64>(stretch.from + 1, length,
+                                               static_cast<juce::int64>(options.view.end * rate));
+        return true;
+    }
+
+    stretch.overview = seconds > PictureFacts::longInputSeconds;
+    stretch.to =
+        stretch.overview ? static_cast<juce::int64>(PictureFacts::detailSeconds * rate) : length;
+    return true;
+}
+
 // What the render loop measured along the way.
 struct Measured
 {
-    Measured(int devices, juce::int64 length)
-        : inputWave(RenderPicture::waveformColumns, length),
-          deviceWaves(static_cast<size_t>(devices),
-                      WaveformOverview(RenderPicture::waveformColumns, length)),
-          hits(devices)
+    Measured(const RenderOptions& options, double sampleRate, juce::int64 length,
+             const PictureStretch& stretch, juce::int64 envelopeSamples)
+        : inputWave(RenderPicture::waveformColumns, stretch.from, stretch.to),
+          wholeWave(RenderPicture::waveformColumns, 0, length),
+          deviceWaves(static_cast<size_t>(options.devices),
+                      WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
+          hits(options.devices, envelopeSamples),
+          input(options.threshold * options.threshold,
+                juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
+                RenderAdvice::shortestQuiet(sampleRate)),
+          envelopeLength(envelopeSamples)
     {
     }
 
     WaveformOverview inputWave;
+    WaveformOverview wholeWave;
     std::vector<WaveformOverview> deviceWaves;
     HitTracker hits;
+    InputAnalysis input;
+    juce::int64 envelopeLength;
     int latency = 0; // the largest a device reported, taken out of the files
     double renderSeconds = 0.0;
 };
@@ -93,6 +147,8 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
         {
             input.read(block, position, inputCount);
             measured.inputWave.add(block, inputCount, position);
+            measured.wholeWave.add(block, inputCount, position);
+            measured.input.add(block, inputCount, position);
         }
 
         for (int channel = 0; channel < 2; ++channel)
@@ -114,9 +170,56 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
     return true;
 }
 
+// "0.4" or "0.001": a knob value as it was given, without trailing zeros.
+juce::String knobText(float value)
+{
+    return juce::String(value);
+}
+
+juce::String timedKnob(const char* name, float value)
+{
+    return juce::String(name) + " " + knobText(value) + " (" +
+           EnvelopeTime::text(EnvelopeTime::secondsFor(value)) + ")";
+}
+
+juce::String thresholdText(float threshold)
+{
+    return "threshold " + knobText(threshold) +
+           (threshold >= 1.0f ? juce::String(" (detection off)")
+                              : " (" + thresholdDbText(threshold) + ")");
+}
+
+// What the picture shows, and how to draw another stretch.
+juce::String pictureNote(const PictureStretch& stretch, const InputMaterial& input,
+                         const std::vector<HitTracker::Hit>& hits)
+{
+    if (RenderPicture::crowded(hits, stretch.from, stretch.to))
+        return "some hits lie closer than two pixels apart, so their marks run together; "
+               "--view START:END (seconds) draws a shorter stretch";
+
+    const double rate = input.getSampleRate();
+    const double from = static_cast<double>(stretch.from) / rate;
+    const double to = static_cast<double>(stretch.to) / rate;
+    const double seconds = static_cast<double>(input.getLength()) / rate;
+    const auto range = juce::String(from, 2) + " to " + juce::String(to, 2) + " s";
+    const auto another =
+        juce::String(to, 0) + ":" + juce::String(juce::jmin(seconds, 2.0 * to - from), 0);
+
+    if (stretch.overview)
+        return "the whole input in a strip, " + range +
+               " in detail; --view START:END (seconds, e.g. --view " + another +
+               ") draws another stretch";
+
+    if (stretch.from > 0 || stretch.to < input.getLength())
+        return range + " of " + juce::String(seconds, 2) +
+               " s; --view START:END (seconds) draws another stretch";
+
+    return "";
+}
+
 RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin,
                           const InputMaterial& input, const OutputFolder& outputs,
-                          const Measured& measured)
+                          const PictureStretch& stretch, const Measured& measured)
 {
     RenderSummary report;
     report.plugin = plugin;
@@ -129,10 +232,22 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.mode = modeName(options.mode);
     report.lookahead = lookaheadName(options.lookahead);
     report.rearm = rearmName(options.rearm);
+    report.knobs = {thresholdText(options.threshold), timedKnob("attack", options.attack),
+                    timedKnob("hold", options.hold), timedKnob("decay", options.decay)};
     report.latency = measured.latency;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
+    report.pictureNote = pictureNote(stretch, input, report.hits);
     report.renderSeconds = measured.renderSeconds;
+
+    RenderAdvice::Facts facts;
+    facts.options = &options;
+    facts.input = &measured.input;
+    facts.hits = &report.hits;
+    facts.length = input.getLength();
+    facts.sampleRate = input.getSampleRate();
+    facts.envelopeLength = measured.envelopeLength;
+    report.advice = RenderAdvice::lines(facts);
 
     for (int device = 0; device < options.devices; ++device)
     {
@@ -144,24 +259,31 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
 }
 
 RenderPicture::Content makePicture(const RenderOptions& options, const InputMaterial& input,
-                                   const RenderSummary& report, const Measured& measured)
+                                   const RenderSummary& report, const PictureStretch& stretch,
+                                   const Measured& measured)
 {
     const int devices = options.devices;
     RenderPicture::Content picture;
     picture.title = "Mardon QRV: " + input.getDescription();
+    picture.settings = {juce::String(devices) + (devices == 1 ? " device" : " devices"),
+                        "group " + report.group, report.mode};
+    picture.settings.addArray(report.knobs);
+
     // The timed group choices only where they are on, to keep the line short.
-    const juce::String lookahead = options.lookahead != 0 ? ", lookahead " + report.lookahead : "";
-    const juce::String rearm = options.rearm != 0 ? ", re-arm " + report.rearm : "";
-    picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
-                      report.group + ", " + report.mode + ", threshold " +
-                      juce::String(options.threshold, 2) + ", hold " +
-                      juce::String(options.hold, 2) + lookahead + rearm + ", " +
-                      juce::String(report.seconds, 2) + " s at " +
-                      juce::String(juce::roundToInt(report.sampleRate)) + " Hz";
+    if (options.lookahead != 0)
+        picture.settings.add("lookahead " + report.lookahead);
+    if (options.rearm != 0)
+        picture.settings.add("re-arm " + report.rearm);
+
+    picture.settings.add(juce::String(report.seconds, 2) + " s at " +
+                         juce::String(juce::roundToInt(report.sampleRate)) + " Hz");
     picture.threshold = options.threshold;
     picture.sampleRate = report.sampleRate;
     picture.length = input.getLength();
+    picture.from = stretch.from;
+    picture.to = stretch.to;
     picture.input = &measured.inputWave;
+    picture.whole = stretch.overview ? &measured.wholeWave : nullptr;
     picture.hits = report.hits;
     picture.hitsPerDevice = report.hitsPerDevice;
 
@@ -187,6 +309,11 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     else if ((input = InputMaterial::open(options.input, error)) == nullptr)
         return false;
 
+    PictureStretch stretch;
+
+    if (!choosePictureStretch(options, *input, stretch, error))
+        return false;
+
     auto outputs = OutputFolder::prepare(options.outputFolder, options.devices, options.overwrite,
                                          options.input, error);
 
@@ -199,15 +326,17 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
 
-    Measured measured(options.devices, input->getLength());
+    Measured measured(options, sampleRate, input->getLength(), stretch,
+                      EnvelopeTime::samples(options.attack, options.hold, options.decay,
+                                            static_cast<int>(sampleRate)));
 
     if (!renderAll(options, *input, *group, *outputs, measured, error))
         return false;
 
-    const auto report = makeSummary(options, pluginFile, *input, *outputs, measured);
+    const auto report = makeSummary(options, pluginFile, *input, *outputs, stretch, measured);
 
     if (!RenderPicture::writePng(
-            RenderPicture::draw(makePicture(options, *input, report, measured)),
+            RenderPicture::draw(makePicture(options, *input, report, stretch, measured)),
             outputs->pictureTemporary()))
     {
         error = "cannot write " + outputs->pictureFile().getFullPathName();

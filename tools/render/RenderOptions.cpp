@@ -1,6 +1,8 @@
 #include "RenderOptions.h"
 
+#include "EnvelopeTime.h"
 #include "GroupChoices.h"
+#include "PictureFacts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +29,7 @@ bool parseWholeNumber(const juce::String& text, int low, int high, int& result)
     return true;
 }
 
-bool parseKnob(const juce::String& text, float& result)
+bool parseNumber(const juce::String& text, double& result)
 {
     if (text.isEmpty() || !text.containsOnly("0123456789.eE+-"))
         return false;
@@ -37,8 +39,18 @@ bool parseKnob(const juce::String& text, float& result)
     const auto utf8 = text.toStdString();
     const double value = std::strtod(utf8.c_str(), &end);
 
-    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value) || value < 0.0 ||
-        value > 1.0)
+    if (end != utf8.c_str() + utf8.size() || errno != 0 || !std::isfinite(value))
+        return false;
+
+    result = value;
+    return true;
+}
+
+bool parseKnob(const juce::String& text, float& result)
+{
+    double value = 0.0;
+
+    if (!parseNumber(text, value) || value < 0.0 || value > 1.0)
         return false;
 
     result = static_cast<float>(value);
@@ -127,15 +139,58 @@ juce::String rearmList()
     return choiceList(GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
 }
 
-struct ValueOption
+bool parseThresholdDb(const juce::String& text, float& result)
+{
+    double decibels = 0.0;
+
+    if (!parseNumber(text, decibels) || decibels < RenderOptions::lowestThresholdDb ||
+        decibels > 0.0)
+        return false;
+
+    result = thresholdForDb(decibels);
+    return true;
+}
+
+// "START:END" in seconds, START at least 0 and END after it.
+bool parseView(const juce::String& text, ViewRange& result)
+{
+    if (!text.containsChar(':'))
+        return false;
+
+    ViewRange view;
+    view.given = true;
+
+    if (!parseNumber(text.upToFirstOccurrenceOf(":", false, false), view.start) ||
+        !parseNumber(text.fromFirstOccurrenceOf(":", false, false), view.end) || view.start < 0.0 ||
+        view.end <= view.start)
+        return false;
+
+    result = view;
+    return true;
+}
+
+// One option: how --help shows it, what it accepts, and how it sets the
+// options. A flag has no placeholder and is applied with an empty text.
+struct Option
 {
     const char* name;
+    const char* placeholder;
+    juce::String help;
+    juce::String defaultText; // empty: none shown
     juce::String accepted;
     std::function<bool(const juce::String&, RenderOptions&)> apply;
+
+    bool isFlag() const { return placeholder == nullptr; }
 };
 
-std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
+juce::String knobDefault(float value)
 {
+    return juce::String(value) + ", " + EnvelopeTime::text(EnvelopeTime::secondsFor(value));
+}
+
+std::vector<Option> allOptions(const juce::File& workingFolder)
+{
+    const RenderOptions defaults;
     auto path = [workingFolder](juce::File RenderOptions::*member)
     {
         return [workingFolder, member](const juce::String& text, RenderOptions& options)
@@ -151,43 +206,130 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
         return [member](const juce::String& text, RenderOptions& options)
         { return parseKnob(text, options.*member); };
     };
+    auto flag = [](bool RenderOptions::*member)
+    {
+        return [member](const juce::String&, RenderOptions& options)
+        {
+            options.*member = true;
+            return true;
+        };
+    };
+    const juce::String knobValue = "a knob value from 0 to 1";
+    const juce::String stage = "knob value 0 to 1; the stage lasts 4*V*V seconds";
 
     return {
-        {"--devices", "a whole number from 1 to " + juce::String(RenderOptions::maxDevices),
+        {"--input", "FILE", "WAV or FLAC file, mono or stereo", "built-in drum hits",
+         "the path of a WAV or FLAC file", path(&RenderOptions::input)},
+        {"--out", "FOLDER", "where device-1.wav ... and render.png go", "qrv-render-out",
+         "the path of a folder", path(&RenderOptions::outputFolder)},
+        {"--overwrite", nullptr, "replace outputs that already exist", "off", "",
+         flag(&RenderOptions::overwrite)},
+        {"--devices", "N", "number of devices, 1 to " + juce::String(RenderOptions::maxDevices),
+         juce::String(defaults.devices),
+         "a whole number from 1 to " + juce::String(RenderOptions::maxDevices),
          [](const juce::String& text, RenderOptions& options)
          { return parseWholeNumber(text, 1, RenderOptions::maxDevices, options.devices); }},
-        {"--group", "a group letter from A to " + groupName(RenderOptions::maxGroup),
+        {"--group", "G", "group letter, A to " + groupName(RenderOptions::maxGroup),
+         groupName(defaults.group),
+         "a group letter from A to " + groupName(RenderOptions::maxGroup),
          [](const juce::String& text, RenderOptions& options)
          { return parseGroup(text, options.group); }},
-        {"--mode", modeList(),
+        {"--mode", "M", modeList(), modeName(defaults.mode), modeList(),
          [](const juce::String& text, RenderOptions& options)
          { return parseMode(text, options.mode); }},
-        {"--threshold", "a knob value from 0 to 1", knob(&RenderOptions::threshold)},
-        {"--attack", "a knob value from 0 to 1", knob(&RenderOptions::attack)},
-        {"--hold", "a knob value from 0 to 1", knob(&RenderOptions::hold)},
-        {"--decay", "a knob value from 0 to 1", knob(&RenderOptions::decay)},
-        {"--lookahead", lookaheadList() + " (milliseconds)",
+        {"--threshold", "V",
+         "knob value 0 to 1; a sample above V*V, 20*log10(V*V) dBFS, is loud; 1 turns "
+         "detection off",
+         juce::String(defaults.threshold) + ", " + thresholdDbText(defaults.threshold), knobValue,
+         knob(&RenderOptions::threshold)},
+        {"--threshold-db", "D",
+         "the threshold as its level in dBFS, " +
+             juce::String(RenderOptions::lowestThresholdDb, 0) +
+             " to 0 (instead of --threshold; 0 turns detection off)",
+         "", "a level in dBFS from " + juce::String(RenderOptions::lowestThresholdDb, 0) + " to 0",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseThresholdDb(text, options.threshold); }},
+        {"--attack", "V", stage, knobDefault(defaults.attack), knobValue,
+         knob(&RenderOptions::attack)},
+        {"--hold", "V", stage, knobDefault(defaults.hold), knobValue, knob(&RenderOptions::hold)},
+        {"--decay", "V", stage, knobDefault(defaults.decay), knobValue,
+         knob(&RenderOptions::decay)},
+        {"--lookahead", "MS",
+         lookaheadList() +
+             ": each gate opens on the first loud sample of the run that reached the count, at "
+             "most MS before the sample that reached it; the devices' latency is taken out of "
+             "the files",
+         lookaheadName(defaults.lookahead), lookaheadList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
              return parseChoice(text, GroupChoices::lookaheadMilliseconds,
                                 GroupChoices::lookaheadCount, options.lookahead);
          }},
-        {"--rearm", rearmList() + " (milliseconds)",
+        {"--rearm", "MS",
+         rearmList() + ": after a hand-over or its own envelope the open device waits for MS "
+                       "of quiet (no sample above the threshold) before it listens",
+         rearmName(defaults.rearm), rearmList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
              return parseChoice(text, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount,
                                 options.rearm);
          }},
-        {"--block-size", "a whole number of samples from 1 to 16384",
+        {"--view", "START:END",
+         "draw only that stretch of the input, in seconds (the files are whole); "
+         "without it an input longer than " +
+             juce::String(PictureFacts::longInputSeconds) +
+             " s is drawn whole in a strip above its first " +
+             juce::String(PictureFacts::detailSeconds) + " s",
+         "the whole input", "START:END in seconds with END after START, e.g. 60:70",
+         [](const juce::String& text, RenderOptions& options)
+         { return parseView(text, options.view); }},
+        {"--block-size", "N",
+         "samples per block, " + juce::String(RenderOptions::minBlockSize) + " to " +
+             juce::String(RenderOptions::maxBlockSize),
+         juce::String(defaults.blockSize),
+         "a whole number of samples from " + juce::String(RenderOptions::minBlockSize) + " to " +
+             juce::String(RenderOptions::maxBlockSize),
          [](const juce::String& text, RenderOptions& options)
          {
              return parseWholeNumber(text, RenderOptions::minBlockSize, RenderOptions::maxBlockSize,
                                      options.blockSize);
          }},
-        {"--input", "the path of a WAV or FLAC file", path(&RenderOptions::input)},
-        {"--out", "the path of a folder", path(&RenderOptions::outputFolder)},
-        {"--plugin", "the path of a plug-in file", path(&RenderOptions::plugin)},
+        {"--vst2", nullptr, "host the VST2 plug-in instead of the VST3 one", "VST3", "",
+         [](const juce::String&, RenderOptions& options)
+         {
+             options.format = PluginFormat::vst2;
+             return true;
+         }},
+        {"--plugin", "PATH", "another plug-in file than the one built with this tool",
+         "the built one, or else the installed one", "the path of a plug-in file",
+         path(&RenderOptions::plugin)},
+        {"--help", nullptr, "this text", "", "", flag(&RenderOptions::showHelp)},
     };
+}
+
+// Options that give the same setting; only one of each pair may be given.
+const std::pair<const char*, const char*> sameSetting[] = {{"--threshold", "--threshold-db"}};
+
+// The words of text in lines of at most width characters.
+juce::StringArray wrapped(const juce::String& text, int width)
+{
+    juce::StringArray lines;
+    juce::String line;
+
+    for (const auto& word : juce::StringArray::fromTokens(text, " ", ""))
+    {
+        if (line.isNotEmpty() && line.length() + 1 + word.length() > width)
+        {
+            lines.add(line);
+            line.clear();
+        }
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+
+    if (line.isNotEmpty())
+        lines.add(line);
+
+    return lines;
 }
 } // namespace
 
@@ -222,47 +364,53 @@ juce::String groupName(int group)
     return juce::String::charToString(static_cast<juce::juce_wchar>('A' + group));
 }
 
+double thresholdDb(float threshold)
+{
+    return 20.0 * std::log10(static_cast<double>(threshold) * static_cast<double>(threshold));
+}
+
+float thresholdForDb(double decibels)
+{
+    return static_cast<float>(juce::jlimit(0.0, 1.0, std::pow(10.0, decibels / 40.0)));
+}
+
+juce::String thresholdDbText(float threshold)
+{
+    if (threshold <= 0.0f)
+        return "-inf dBFS";
+
+    return juce::String(thresholdDb(threshold), 1) + " dBFS";
+}
+
 OptionParser::Result OptionParser::parse(const juce::StringArray& arguments,
                                          const juce::File& workingFolder)
 {
     Result result;
     result.options.outputFolder = workingFolder.getChildFile("qrv-render-out");
-    const auto options = valueOptions(workingFolder);
+    const auto options = allOptions(workingFolder);
+    juce::StringArray given;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
-
-        if (argument == "--help" || argument == "-h")
-        {
-            result.options.showHelp = true;
-            continue;
-        }
-        if (argument == "--vst2")
-        {
-            result.options.format = PluginFormat::vst2;
-            continue;
-        }
-        if (argument == "--overwrite")
-        {
-            result.options.overwrite = true;
-            continue;
-        }
-
-        const auto name = argument.upToFirstOccurrenceOf("=", false, false);
+        const auto name = argument == "-h" ? juce::String("--help")
+                                           : argument.upToFirstOccurrenceOf("=", false, false);
         const bool inlineValue = argument.containsChar('=');
         const auto found = std::find_if(options.begin(), options.end(),
-                                        [&](const ValueOption& o) { return name == o.name; });
+                                        [&](const Option& o) { return name == o.name; });
 
-        if (found == options.end())
+        if (found == options.end() || (found->isFlag() && inlineValue))
         {
             result.error = "unknown option '" + argument + "' (see --help)";
             return result;
         }
 
+        given.addIfNotAlreadyThere(found->name);
         juce::String value;
 
-        if (inlineValue)
+        if (found->isFlag())
+            value.clear();
+        else if (inlineValue)
             value = argument.fromFirstOccurrenceOf("=", false, false);
         else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith("--"))
             value = arguments[++i];
@@ -280,48 +428,53 @@ OptionParser::Result OptionParser::parse(const juce::StringArray& arguments,
         }
     }
 
+    for (const auto& [one, other] : sameSetting)
+        if (given.contains(one) && given.contains(other))
+        {
+            result.error = juce::String(one) + " and " + other +
+                           " give the same setting; give only one of them";
+            return result;
+        }
+
     return result;
 }
 
 juce::String OptionParser::usage()
 {
-    const RenderOptions defaults;
+    constexpr int nameWidth = 19;
+    constexpr int lineWidth = 80;
+    const juce::String indent = juce::String::repeatedString(" ", 2 + nameWidth);
+    juce::String text =
+        "Usage: qrv-render [options]\n"
+        "\n"
+        "Loads the Mardon QRV plug-in several times as the devices of one group, sends one\n"
+        "input to all of them block by block, and writes what each device outputs.\n"
+        "Knob values V are the panel's 0 to 1; times are 4*V*V seconds.\n"
+        "\n";
 
-    return juce::String(
-               "Usage: qrv-render [options]\n"
-               "\n"
-               "Loads the Mardon QRV plug-in several times as the devices of one group, sends one\n"
-               "input to all of them block by block, and writes what each device outputs.\n"
-               "\n"
-               "  --input FILE       WAV or FLAC file, mono or stereo (default: built-in drum "
-               "hits)\n"
-               "  --out FOLDER       where device-1.wav ... and render.png go (default: "
-               "qrv-render-out)\n"
-               "  --overwrite        replace outputs that already exist\n") +
-           "  --devices N        number of devices, 1 to " +
-           juce::String(RenderOptions::maxDevices) + " (default " + juce::String(defaults.devices) +
-           ")\n" + "  --group G          group letter, A to " + groupName(RenderOptions::maxGroup) +
-           " (default " + groupName(defaults.group) + ")\n" + "  --mode M           " + modeList() +
-           " (default " + modeName(defaults.mode) + ")\n" +
-           "  --threshold V      knob value 0 to 1; the level is V squared (default " +
-           juce::String(defaults.threshold) + ")\n" +
-           "  --attack V         knob value 0 to 1; a stage lasts 4*V*V seconds (default " +
-           juce::String(defaults.attack) + ")\n" +
-           "  --hold V           knob value 0 to 1 (default " + juce::String(defaults.hold) +
-           ")\n" + "  --decay V          knob value 0 to 1 (default " +
-           juce::String(defaults.decay) + ")\n" + "  --lookahead MS     " + lookaheadList() +
-           ": the gate opens on each hit's onset; the\n"
-           "                     devices' latency is taken out of the files (default " +
-           lookaheadName(defaults.lookahead) + ")\n" + "  --rearm MS         " + rearmList() +
-           ": after a hand-over or its own envelope the\n"
-           "                     open device waits for that much quiet before it listens\n"
-           "                     (default " +
-           rearmName(defaults.rearm) + ")\n" + "  --block-size N     samples per block, " +
-           juce::String(RenderOptions::minBlockSize) + " to " +
-           juce::String(RenderOptions::maxBlockSize) + " (default " +
-           juce::String(defaults.blockSize) + ")\n" +
-           "  --vst2             host the VST2 plug-in instead of the VST3 one\n"
-           "  --plugin PATH      another plug-in file than the one built with this tool\n"
-           "  --help             this text\n";
+    for (const auto& option : allOptions(juce::File()))
+    {
+        juce::String head = option.name;
+
+        if (!option.isFlag())
+            head << " " << option.placeholder;
+
+        auto help = option.help;
+
+        if (option.defaultText.isNotEmpty())
+            help << " (default " << option.defaultText << ")";
+
+        const auto lines = wrapped(help, lineWidth - indent.length());
+
+        if (head.length() >= nameWidth)
+            text << "  " << head << "\n" << indent << lines[0] << "\n";
+        else
+            text << "  " << head.paddedRight(' ', nameWidth) << lines[0] << "\n";
+
+        for (int i = 1; i < lines.size(); ++i)
+            text << indent << lines[i] << "\n";
+    }
+
+    return text;
 }
 } // namespace mqrv::render

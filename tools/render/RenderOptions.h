@@ -12,6 +12,14 @@ enum class PluginFormat
     vst2
 };
 
+// A stretch of the input in seconds, as --view gives it.
+struct ViewRange
+{
+    bool given = false;
+    double start = 0.0;
+    double end = 0.0;
+};
+
 // Everything one render run needs to know, as the user asked for it.
 struct RenderOptions
 {
@@ -19,6 +27,7 @@ struct RenderOptions
     static constexpr int maxGroup = GroupFacts::numGroupLetters - 1;
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 16384;
+    static constexpr double lowestThresholdDb = -120.0;
 
     PluginFormat format = PluginFormat::vst3;
     juce::File plugin; // empty: the freshly built plug-in of that format
@@ -34,6 +43,7 @@ struct RenderOptions
     int blockSize = 512;
     juce::File input; // empty: the built-in material
     juce::File outputFolder;
+    ViewRange view; // not given: the whole input
     bool overwrite = false;
     bool showHelp = false;
 };
@@ -49,6 +59,15 @@ juce::String lookaheadName(int choice);
 
 // A re-arm choice as the summary shows it ("off", "10 ms", ...).
 juce::String rearmName(int choice);
+
+// The threshold's level (the knob value squared) in dBFS: 20·log10(t²).
+double thresholdDb(float threshold);
+
+// The knob value whose level is that many dBFS.
+float thresholdForDb(double decibels);
+
+// "-15.9 dBFS"; "-inf dBFS" for a threshold of 0.
+juce::String thresholdDbText(float threshold);
 
 // Turns the command line into options; a bad option leaves a message that
 // names it and its accepted values.

@@ -1,18 +1,14 @@
 #include "RenderPicture.h"
 
+#include "RenderOptions.h"
+
 #include <cmath>
 
 namespace mqrv::render
 {
 namespace
 {
-constexpr int titleHeight = 46;
-constexpr int inputHeight = 150;
-constexpr int laneHeight = 96;
-constexpr int laneGap = 6;
-constexpr int axisHeight = 30;
-constexpr int gutter = 128;
-constexpr int margin = 16;
+using namespace PictureFacts;
 
 const juce::Colour background(0xff16181d);
 const juce::Colour laneBackground(0xff21242b);
@@ -21,6 +17,12 @@ const juce::Colour textColour(0xffe6e8ec);
 const juce::Colour dimText(0xff9aa1ad);
 const juce::Colour inputColour(0xffc9ced6);
 const juce::Colour levelColour(0xffffb347);
+
+constexpr float titleFontHeight = 20.0f;
+constexpr float settingsFontHeight = 14.0f;
+constexpr float smallSettingsFontHeight = 12.0f;
+constexpr int titleGap = 24;
+constexpr int widestTitle = 400;
 
 juce::Font font(float height, bool bold = false)
 {
@@ -40,10 +42,11 @@ double tickStep(double seconds)
     return 7200.0;
 }
 
-// Minutes and seconds for long sounds, seconds for short ones.
-juce::String timeText(double seconds, double step, double total)
+// Minutes and seconds where the times reach a minute and a half in whole
+// seconds, seconds otherwise.
+juce::String timeText(double seconds, double step, double last)
 {
-    if (total >= 90.0)
+    if (last >= 90.0 && step >= 1.0)
     {
         const int whole = static_cast<int>(std::lround(seconds));
         return juce::String(whole / 60) + ":" + juce::String(whole % 60).paddedLeft('0', 2);
@@ -58,38 +61,45 @@ class Painter
     Painter(juce::Graphics& graphicsToUse, const RenderPicture::Content& contentToDraw)
         : g(graphicsToUse), content(contentToDraw)
     {
+        for (const auto& hit : content.hits)
+            if (hit.end > content.from && hit.start < content.to)
+                drawn.push_back(hit);
     }
 
     void paint(int height)
     {
+        const bool overview = content.whole != nullptr;
         g.fillAll(background);
         paintTitle();
 
-        const auto inputArea = waveArea(titleHeight, inputHeight);
-        paintGrid(inputArea.getY(), height - axisHeight - margin / 2);
+        if (overview)
+            paintOverview(waveArea(overviewTop(), overviewHeight));
+
+        const auto inputArea = waveArea(inputTop(overview), inputHeight);
+        const int axisTop = height - axisHeight - margin / 2;
+        paintGrid(markBandTop(overview), axisTop);
+        paintMarks(markBandTop(overview));
         paintInput(inputArea);
 
         for (size_t device = 0; device < content.devices.size(); ++device)
         {
-            const int top = titleHeight + inputHeight + laneGap +
-                            static_cast<int>(device) * (laneHeight + laneGap);
+            const int top =
+                inputArea.getBottom() + laneGap + static_cast<int>(device) * (laneHeight + laneGap);
             paintDevice(static_cast<int>(device), waveArea(top, laneHeight));
         }
 
-        paintAxis(height - axisHeight - margin / 2);
+        paintAxis(axisTop);
     }
 
   private:
-    juce::Rectangle<int> waveArea(int top, int height) const
+    static juce::Rectangle<int> waveArea(int top, int height)
     {
-        return {gutter, top, RenderPicture::waveformColumns, height};
+        return {waveformLeft, top, waveformColumns, height};
     }
 
-    float xFor(juce::int64 sample, const juce::Rectangle<int>& area) const
+    float xFor(juce::int64 sample) const
     {
-        const auto length = static_cast<double>(juce::jmax<juce::int64>(1, content.length));
-        return static_cast<float>(area.getX() +
-                                  static_cast<double>(sample) / length * area.getWidth());
+        return static_cast<float>(PictureFacts::xFor(sample, content.from, content.to));
     }
 
     static float yFor(float value, const juce::Rectangle<int>& area)
@@ -99,30 +109,82 @@ class Painter
         return centre - juce::jlimit(-1.0f, 1.0f, value) * half;
     }
 
+    double secondsAt(juce::int64 sample) const
+    {
+        return static_cast<double>(sample) / content.sampleRate;
+    }
+
+    // The title on the left and the settings right-aligned beside it, in as
+    // many lines as they need; the title gives way with an ellipsis.
     void paintTitle()
     {
-        g.setColour(textColour);
-        g.setFont(font(20.0f, true));
-        g.drawText(content.title, margin, 8, 700, 30, juce::Justification::centredLeft);
+        const auto titleFont = font(titleFontHeight, true);
+        const int full = width - 2 * margin;
+        const float titleWidth = titleFont.getStringWidthFloat(content.title);
+        auto settingsFont = font(settingsFontHeight);
+        const auto oneLine = content.settings.joinIntoString(", ");
+        juce::StringArray lines(oneLine);
+
+        if (titleWidth + titleGap + settingsFont.getStringWidthFloat(oneLine) > full)
+        {
+            const float room = static_cast<float>(full - titleGap) -
+                               juce::jmin(titleWidth, static_cast<float>(widestTitle));
+            lines = RenderPicture::settingsLines(content.settings, settingsFont, room);
+
+            if (lines.size() > 2)
+            {
+                settingsFont = font(smallSettingsFontHeight);
+                lines = RenderPicture::settingsLines(content.settings, settingsFont, room);
+            }
+        }
+
+        float settingsWidth = 0.0f;
+
+        for (const auto& line : lines)
+            settingsWidth = juce::jmax(settingsWidth, settingsFont.getStringWidthFloat(line));
+
+        const int lineHeight = static_cast<int>(settingsFont.getHeight()) + 2;
+        const int top = (titleHeight - lineHeight * lines.size()) / 2;
         g.setColour(dimText);
-        g.setFont(font(14.0f));
-        g.drawText(content.details, 600, 8, RenderPicture::width - 600 - margin, 30,
-                   juce::Justification::centredRight);
+        g.setFont(settingsFont);
+
+        for (int i = 0; i < lines.size(); ++i)
+            g.drawText(lines[i], margin, top + i * lineHeight, full, lineHeight,
+                       juce::Justification::centredRight, false);
+
+        g.setColour(textColour);
+        g.setFont(titleFont);
+        g.drawText(content.title, margin, 8,
+                   full - static_cast<int>(std::ceil(settingsWidth)) - titleGap, 30,
+                   juce::Justification::centredLeft, true);
     }
 
     void paintGrid(int top, int bottom)
     {
-        const double seconds = static_cast<double>(content.length) / content.sampleRate;
-        const double step = tickStep(seconds);
         const auto area = waveArea(top, bottom - top);
         g.setColour(gridColour);
 
-        for (double t = step; t < seconds; t += step)
-        {
-            const float x = xFor(static_cast<juce::int64>(t * content.sampleRate), area);
-            g.drawVerticalLine(static_cast<int>(x), static_cast<float>(top),
-                               static_cast<float>(bottom));
-        }
+        forEachTick(
+            [&](double t, double, double)
+            {
+                const int x =
+                    static_cast<int>(xFor(static_cast<juce::int64>(t * content.sampleRate)));
+
+                if (x > area.getX())
+                    g.drawVerticalLine(x, static_cast<float>(top), static_cast<float>(bottom));
+            });
+    }
+
+    // Calls paintTick(seconds, step, last) for each round time of the stretch.
+    template <typename PaintTick> void forEachTick(PaintTick&& paintTick) const
+    {
+        const double first = secondsAt(content.from);
+        const double last = secondsAt(content.to);
+        const double step = tickStep(last - first);
+
+        // Adding 0 turns a tick at -0 into 0.
+        for (double n = std::ceil(first / step - 1e-9) + 0.0; n * step <= last + 1e-9; n += 1.0)
+            paintTick(n * step, step, last);
     }
 
     void paintWave(const WaveformOverview& wave, const juce::Rectangle<int>& area,
@@ -139,19 +201,85 @@ class Painter
         }
     }
 
-    void paintLabel(const juce::String& name, const juce::String& note, int top, int height,
-                    juce::Colour colour)
+    void paintLabel(const juce::StringArray& lines, int top, int height, juce::Colour colour)
     {
         g.setColour(colour);
         g.fillRect(margin, top + 8, 4, height - 16);
-        g.setColour(textColour);
-        g.setFont(font(16.0f, true));
-        g.drawText(name, margin + 12, top + height / 2 - 20, gutter - margin - 16, 20,
-                   juce::Justification::centredLeft);
-        g.setColour(dimText);
-        g.setFont(font(13.0f));
-        g.drawText(note, margin + 12, top + height / 2, gutter - margin - 16, 18,
-                   juce::Justification::centredLeft);
+        const int textLeft = margin + 12;
+        const int textWidth = waveformLeft - margin - 16;
+        int y = top + height / 2 - 20;
+
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            g.setColour(i == 0 ? textColour : dimText);
+            g.setFont(i == 0 ? font(16.0f, true) : font(13.0f));
+            g.drawText(lines[i], textLeft, y, textWidth, i == 0 ? 20 : 18,
+                       juce::Justification::centredLeft);
+            y += i == 0 ? 20 : 18;
+        }
+    }
+
+    // The whole input, with the stretch drawn below framed.
+    void paintOverview(const juce::Rectangle<int>& area)
+    {
+        g.setColour(laneBackground);
+        g.fillRect(area);
+        paintWave(*content.whole, area, inputColour.withAlpha(0.7f));
+
+        const auto x0 = static_cast<int>(PictureFacts::xFor(content.from, 0, content.length));
+        const auto x1 =
+            static_cast<int>(std::ceil(PictureFacts::xFor(content.to, 0, content.length)));
+        const juce::Rectangle<int> stretch(x0, area.getY(), juce::jmax(2, x1 - x0),
+                                           area.getHeight());
+        g.setColour(juce::Colour(stretchColour).withAlpha(0.14f));
+        g.fillRect(stretch);
+        g.setColour(juce::Colour(stretchColour));
+        g.drawRect(stretch, 2);
+
+        const double seconds = secondsAt(content.length);
+        paintLabel(
+            {"Whole input", timeText(0.0, 1.0, seconds) + " to " + timeText(seconds, 1.0, seconds)},
+            area.getY() - 2, area.getHeight() + 4, inputColour);
+    }
+
+    // One mark per hit in the band above the input lane, so that the order of
+    // the devices reads at any density.
+    void paintMarks(int top)
+    {
+        const int right = waveformLeft + waveformColumns;
+
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            const auto& hit = drawn[i];
+            const int x0 = static_cast<int>(std::floor(xFor(juce::jmax(hit.start, content.from))));
+            const int next = i + 1 < drawn.size()
+                                 ? static_cast<int>(std::floor(xFor(drawn[i + 1].start)))
+                                 : right + 1;
+            const int hitEnd = static_cast<int>(std::ceil(xFor(juce::jmin(hit.end, content.to))));
+            const int x1 = juce::jmin(
+                right, juce::jmax(x0 + 1, juce::jmin(juce::jmax(hitEnd, x0 + 2), next - 1)));
+
+            g.setColour(RenderPicture::deviceColour(hit.device));
+            g.fillRect(x0, top + markTop, x1 - x0, markHeight);
+        }
+
+        if (RenderPicture::crowded(content.hits, content.from, content.to))
+        {
+            g.setColour(levelColour);
+            g.setFont(font(11.0f));
+            g.drawText("crowded: --view", margin + 12, top, waveformLeft - margin - 16,
+                       markBandHeight, juce::Justification::centredLeft);
+        }
+    }
+
+    // Whether every hit drawn leaves room for its number before the next.
+    bool roomForNumbers() const
+    {
+        for (size_t i = 1; i < drawn.size(); ++i)
+            if (xFor(drawn[i].start) - xFor(drawn[i - 1].start) < numberedSpacing)
+                return false;
+
+        return true;
     }
 
     void paintInput(const juce::Rectangle<int>& area)
@@ -159,14 +287,17 @@ class Painter
         g.setColour(laneBackground);
         g.fillRect(area);
 
-        // Each hit tinted in the colour of the device that took it, numbered.
+        // Each hit tinted in the colour of the device that took it, numbered
+        // where every number has room.
+        const bool numbered = roomForNumbers();
         g.setFont(font(12.0f, true));
-        float nextLabel = 0.0f;
+        g.saveState();
+        g.reduceClipRegion(area);
 
-        for (const auto& hit : content.hits)
+        for (const auto& hit : drawn)
         {
-            const float x0 = xFor(hit.start, area);
-            const float x1 = juce::jmax(x0 + 2.0f, xFor(hit.end, area));
+            const float x0 = xFor(hit.start);
+            const float x1 = juce::jmax(x0 + 2.0f, xFor(hit.end));
             const auto colour = RenderPicture::deviceColour(hit.device);
             g.setColour(colour.withAlpha(0.22f));
             g.fillRect(x0, static_cast<float>(area.getY()), x1 - x0,
@@ -174,15 +305,12 @@ class Painter
             g.setColour(colour);
             g.fillRect(x0, static_cast<float>(area.getY()), x1 - x0, 3.0f);
 
-            // Numbers only where they do not run into each other.
-            if (x0 >= nextLabel)
-            {
+            if (numbered)
                 g.drawText(juce::String(hit.device + 1), static_cast<int>(x0) + 2, area.getY() + 4,
                            20, 14, juce::Justification::centredLeft);
-                nextLabel = x0 + 16.0f;
-            }
         }
 
+        g.restoreState();
         paintWave(*content.input, area, inputColour);
 
         // Loud means above threshold squared, on either channel, positive only.
@@ -193,15 +321,15 @@ class Painter
         g.drawDashedLine(juce::Line<float>(static_cast<float>(area.getX()), y,
                                            static_cast<float>(area.getRight()), y),
                          dashes, 2, 1.5f);
-        paintLabel("Input", "all devices", area.getY(), area.getHeight(), inputColour);
+        paintLabel({"Input", "all devices"}, area.getY(), area.getHeight(), inputColour);
 
         // The level beside its line, in the label column.
         g.setColour(levelColour);
         g.setFont(font(13.0f));
         const auto levelText = content.threshold >= 1.0f ? juce::String("detection off")
-                                                         : "level " + juce::String(level, 3);
+                                                         : thresholdDbText(content.threshold);
         g.drawText(levelText, margin + 12, area.getY() + area.getHeight() / 2 + 20,
-                   gutter - margin - 16, 18, juce::Justification::centredLeft);
+                   waveformLeft - margin - 16, 18, juce::Justification::centredLeft);
     }
 
     void paintDevice(int device, const juce::Rectangle<int>& area)
@@ -216,51 +344,104 @@ class Painter
         paintWave(*content.devices[static_cast<size_t>(device)], area, colour);
 
         const int hits = content.hitsPerDevice[static_cast<size_t>(device)];
-        paintLabel("Device " + juce::String(device + 1),
-                   juce::String(hits) + (hits == 1 ? " hit" : " hits"), area.getY(),
-                   area.getHeight(), colour);
+        juce::StringArray label{"Device " + juce::String(device + 1),
+                                juce::String(hits) + (hits == 1 ? " hit" : " hits")};
+
+        if (content.from > 0 || content.to < content.length)
+        {
+            const auto shown =
+                std::count_if(drawn.begin(), drawn.end(),
+                              [device](const auto& hit) { return hit.device == device; });
+            label.add(juce::String(static_cast<int>(shown)) + " drawn");
+        }
+
+        paintLabel(label, area.getY(), area.getHeight(), colour);
     }
 
     void paintAxis(int top)
     {
-        const double seconds = static_cast<double>(content.length) / content.sampleRate;
-        const double step = tickStep(seconds);
-        const auto area = waveArea(top, axisHeight);
         g.setColour(dimText);
         g.setFont(font(12.0f));
 
-        for (double t = 0.0; t <= seconds + 1e-9; t += step)
-        {
-            const int x =
-                static_cast<int>(xFor(static_cast<juce::int64>(t * content.sampleRate), area));
-            g.drawVerticalLine(x, static_cast<float>(top), static_cast<float>(top + 5));
-            g.drawText(timeText(t, step, seconds), x - 40, top + 6, 80, 16,
-                       juce::Justification::centred);
-        }
+        forEachTick(
+            [&](double t, double step, double last)
+            {
+                const int x =
+                    static_cast<int>(xFor(static_cast<juce::int64>(t * content.sampleRate)));
+                g.drawVerticalLine(x, static_cast<float>(top), static_cast<float>(top + 5));
+                g.drawText(timeText(t, step, last), x - 40, top + 6, 80, 16,
+                           juce::Justification::centred);
+            });
     }
 
     juce::Graphics& g;
     const RenderPicture::Content& content;
+    std::vector<HitTracker::Hit> drawn; // the hits of the stretch, in order of time
 };
 } // namespace
 
-int RenderPicture::heightFor(int devices)
+int RenderPicture::heightFor(int devices, bool overview)
 {
-    return titleHeight + inputHeight + devices * (laneHeight + laneGap) + laneGap + axisHeight +
-           margin / 2;
+    return PictureFacts::height(devices, overview);
 }
 
 juce::Colour RenderPicture::deviceColour(int device)
 {
-    static const juce::uint32 colours[] = {0xff4fc3f7, 0xffff7a90, 0xff9ccc65, 0xffba68c8,
-                                           0xffffd54f, 0xff4db6ac, 0xffff8a65, 0xff7986cb,
-                                           0xffe57373, 0xffaed581, 0xfff06292, 0xff90a4ae};
-    return juce::Colour(colours[static_cast<size_t>(device) % std::size(colours)]);
+    return juce::Colour(PictureFacts::deviceColour(device));
+}
+
+bool RenderPicture::crowded(const std::vector<HitTracker::Hit>& hits, juce::int64 from,
+                            juce::int64 to)
+{
+    double previous = -1.0e9;
+
+    for (const auto& hit : hits)
+    {
+        if (hit.end <= from || hit.start >= to)
+            continue;
+
+        const double x = std::floor(PictureFacts::xFor(juce::jmax(hit.start, from), from, to));
+
+        if (x - previous < 2.0)
+            return true;
+
+        previous = x;
+    }
+
+    return false;
+}
+
+juce::StringArray RenderPicture::settingsLines(const juce::StringArray& items,
+                                               const juce::Font& lineFont, float lineWidth)
+{
+    juce::StringArray lines;
+    juce::String line;
+
+    for (int i = 0; i < items.size(); ++i)
+    {
+        const bool last = i + 1 == items.size();
+        const auto item = items[i] + (last ? "" : ",");
+        const auto longer = line.isEmpty() ? item : line + " " + item;
+
+        if (line.isNotEmpty() && lineFont.getStringWidthFloat(longer) > lineWidth)
+        {
+            lines.add(line);
+            line = item;
+        }
+        else
+            line = longer;
+    }
+
+    if (line.isNotEmpty())
+        lines.add(line);
+
+    return lines;
 }
 
 juce::Image RenderPicture::draw(const Content& content)
 {
-    const int height = heightFor(static_cast<int>(content.devices.size()));
+    const int height =
+        heightFor(static_cast<int>(content.devices.size()), content.whole != nullptr);
     juce::Image image(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     Painter(g, content).paint(height);

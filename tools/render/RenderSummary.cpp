@@ -20,6 +20,7 @@ juce::String RenderSummary::text() const
         out << " (latency of " << latency << " samples taken out of the files)";
 
     out << "\n";
+    out << "Knobs: " << knobs.joinIntoString(", ") << "\n";
 
     juce::StringArray order;
 
@@ -45,9 +46,15 @@ juce::String RenderSummary::text() const
 
     out << "Picture: " << picture.getFullPathName() << "\n";
 
+    if (pictureNote.isNotEmpty())
+        out << "  " << pictureNote << "\n";
+
     if (renderSeconds > 0.0)
         out << "Rendered in " << juce::String(renderSeconds, 2) << " s ("
             << juce::roundToInt(seconds / renderSeconds) << "x real time)\n";
+
+    for (const auto& line : advice)
+        out << "Advice: " << line << "\n";
 
     return out;
 }

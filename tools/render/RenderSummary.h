@@ -22,12 +22,15 @@ struct RenderSummary
     juce::String mode;
     juce::String lookahead;
     juce::String rearm;
-    int latency = 0; // samples, taken out of the device files
+    juce::StringArray knobs; // "threshold 0.4 (-15.9 dBFS)", "attack ...", ...
+    int latency = 0;         // samples, taken out of the device files
     std::vector<HitTracker::Hit> hits;
     std::vector<int> hitsPerDevice;
     std::vector<juce::File> deviceFiles;
     juce::File picture;
+    juce::String pictureNote; // what the picture shows, when not the whole input
     double renderSeconds = 0.0;
+    juce::StringArray advice; // one line each, without the "Advice: " lead
 
     juce::String text() const;
 };

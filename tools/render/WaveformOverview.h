@@ -7,12 +7,14 @@
 namespace mqrv::render
 {
 // The lowest and highest sample of both channels for each pixel column of a
-// sound of known length, gathered block by block.
+// stretch of a sound, gathered block by block.
 class WaveformOverview
 {
   public:
-    WaveformOverview(int columns, juce::int64 length);
+    // The stretch from sample from up to to, over the given columns.
+    WaveformOverview(int columns, juce::int64 from, juce::int64 to);
 
+    // Samples outside the stretch are left out.
     void add(const juce::AudioBuffer<float>& buffer, int count, juce::int64 position);
 
     int getNumColumns() const { return static_cast<int>(lows.size()); }
@@ -24,6 +26,7 @@ class WaveformOverview
   private:
     std::vector<float> lows;
     std::vector<float> highs;
-    juce::int64 totalLength;
+    juce::int64 first;
+    juce::int64 length;
 };
 } // namespace mqrv::render

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders the README's qrv-render pictures into docs/: the built-in material,
+# and the material that mqrv_readme_material makes. Run after a build.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=${MQRV_BUILD_DIR:-build}
+cmake --build "$build" --target qrv-render mqrv_readme_material >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/tests/tools/mqrv_readme_material" "$work/material"
+
+picture() {
+  local name=$1
+  shift
+  "$build/tools/render/qrv-render" --out "$work/$name" "$@" >/dev/null 2>&1
+  cp "$work/$name/render.png" "docs/qrv-render-$name.png"
+  echo "docs/qrv-render-$name.png"
+}
+
+picture demo
+picture lookahead-off --input "$work/material/kick.wav" --devices 1
+picture lookahead-10ms --input "$work/material/kick.wav" --devices 1 --lookahead 10
+picture rearm-off --input "$work/material/loop.wav" --devices 2
+picture rearm-25ms --input "$work/material/loop.wav" --devices 2 --rearm 25
+picture hats-16ths --input "$work/material/hats.wav" --devices 3 --threshold 0.2 --hold 0.1
