@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EnvelopeFacts.h"
 #include "GroupSettings.h"
 
 #include <atomic>
@@ -19,10 +20,8 @@ class Envelope
         Idle = 3
     };
 
-    // Stage knobs below this count as this, and are stored back so.
-    static constexpr float smallestStageKnob = 0.0001f;
-    // A hold knob at or below this skips the hold stage.
-    static constexpr float holdSkipLimit = 0.0002f;
+    static constexpr float smallestStageKnob = EnvelopeFacts::smallestStageKnob;
+    static constexpr float holdSkipLimit = EnvelopeFacts::holdSkipLimit;
 
     // The per-sample step of a stage for its knob.
     static float stepFor(std::atomic<float>& knob, int sampleRate) noexcept;

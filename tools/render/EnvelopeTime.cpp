@@ -1,6 +1,6 @@
 #include "EnvelopeTime.h"
 
-#include "MardonQrvAudioProcessor.h"
+#include "EnvelopeFacts.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ constexpr juce::int64 longestStage = 1 << 26;
 
 float stepFor(float knob, int sampleRate)
 {
-    const float v = juce::jmax(knob, MardonQrvAudioProcessor::smallestStageKnob);
+    const float v = juce::jmax(knob, EnvelopeFacts::smallestStageKnob);
     return 1.0f / (v * v * (static_cast<float>(sampleRate) * 4.0f));
 }
 
@@ -76,7 +76,7 @@ juce::int64 EnvelopeTime::samples(float attack, float hold, float decay, int sam
 {
     juce::int64 count = risingStage(stepFor(attack, sampleRate));
 
-    if (hold > MardonQrvAudioProcessor::holdSkipLimit)
+    if (hold > EnvelopeFacts::holdSkipLimit)
         count += risingStage(stepFor(hold, sampleRate));
 
     return count + fallingStage(stepFor(decay, sampleRate));
