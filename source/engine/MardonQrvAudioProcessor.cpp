@@ -131,8 +131,9 @@ void MardonQrvAudioProcessor::releaseResources() {}
 
 bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo() &&
-           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    // Any arrangement of two channels is a stereo pair to the gate.
+    return layouts.getMainInputChannelSet().size() == 2 &&
+           layouts.getMainOutputChannelSet().size() == 2;
 }
 
 void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
