@@ -33,6 +33,7 @@ MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     random.setSeed(juce::Random().nextInt64());
 
     triggerParameter = new MQRVParameter("Trigger", "Trigger", &triggerValue);
+    triggerParameter->rise = &triggerRise;
     addParameter(triggerParameter);
 
     readWindowSize();
@@ -91,8 +92,10 @@ const juce::String MardonQrvAudioProcessor::getName() const
     return ProductFacts::name;
 }
 
-void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)
+void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSize)
 {
+    triggerRise.setCycleLength(maximumBlockSize);
+
     if (newSampleRate >= 1.0)
         sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
 
@@ -139,6 +142,7 @@ bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts)
 void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+    triggerRise.blockProcessed(buffer.getNumSamples());
 
     const auto rate = getSampleRate();
 
@@ -178,6 +182,8 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
 void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
                                                    juce::MidiBuffer& midi)
 {
+    triggerRise.blockProcessed(buffer.getNumSamples());
+
     // Without two channels the block passes as the framework passes it.
     const bool stereo = buffer.getNumChannels() >= 2;
     const int delay = stereo ? takeSnapshot(activeGroup()).lookaheadDelay : 0;
@@ -203,7 +209,7 @@ void MardonQrvAudioProcessor::tellHostTriggerEnded()
 {
     if (notifyTriggerEnd.load(relaxed))
     {
-        triggerParameter->setValueNotifyingHost(0.0f);
+        triggerParameter->setOwnValueNotifyingHost(0.0f);
         notifyTriggerEnd.store(false, relaxed);
     }
 }

@@ -6,6 +6,7 @@
 #include "MQRV_Singleton.h"
 #include "RandomSource.h"
 #include "StateChunk.h"
+#include "TriggerRise.h"
 #include "WindowFacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,6 +124,9 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     MQRV_Singleton* shared = nullptr;
     // Owned by the base class.
     MQRVParameter* triggerParameter = nullptr;
+
+    // Tells the host's rises of "Trigger" from its held values.
+    TriggerRise triggerRise{triggerLevel};
 
   private:
     class LatencyUpdate : public juce::AsyncUpdater
