@@ -231,6 +231,20 @@ void MardonQrvAudioProcessor::publishLamps(const GroupSnapshot& group, int numSa
                                               : openLightArmed,
                     relaxed);
     playingAtBlockEnd = playing;
+    lampsPublished.store(true, relaxed);
+}
+
+// A fresh device that is its group's open device counts as armed: it does
+// not wait to arm.
+void MardonQrvAudioProcessor::publishOpenLightBeforeAudio()
+{
+    if (lampsPublished.load(relaxed))
+        return;
+
+    const int group = activeGroup();
+    auto snapshot = takeSnapshot(group);
+    snapshot.open = shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+    openLight.store(snapshot.listening() ? openLightArmed : openLightOff, relaxed);
 }
 
 double MardonQrvAudioProcessor::getTailLengthSeconds() const

@@ -120,6 +120,10 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // through its asynchronous update. Any thread but the audio thread.
     void latencyMayHaveChanged();
 
+    // Until the first block has run, sets openLight from the shared record,
+    // so that an editor opened before any audio shows it.
+    void publishOpenLightBeforeAudio();
+
     // The record shared by the devices of the process; not owned.
     MQRV_Singleton* shared = nullptr;
     // Owned by the base class.
@@ -161,6 +165,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     GroupHandOver handOver;
     bool playingAtBlockEnd = false;
     int32_t litSamplesLeft = 0;
+    std::atomic<bool> lampsPublished{false};
 
     // Shared with the audio thread
     std::atomic<int32_t> delayLineLength{0};
