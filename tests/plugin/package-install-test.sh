@@ -93,7 +93,7 @@ fi
 render system-vst3
 expect_plugin system-vst3 "/usr/lib/vst3/Mardon QRV.vst3"
 render system-vst2 --vst2
-expect_plugin system-vst2 "/usr/lib/lxvst/Mardon QRV.so"
+expect_plugin system-vst2 "/usr/lib/vst/Mardon QRV.so"
 
 # A copy in the user's folder comes first.
 mkdir -p "$work/home/.vst3"
