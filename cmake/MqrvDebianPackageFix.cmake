@@ -2,7 +2,7 @@
 # Debian's own tools (dh_strip, dh_md5sums) would:
 # - takes out the maintainer scripts that CPack adds to call ldconfig for
 #   every shared object right under a folder of /usr/lib: the plug-ins in
-#   /usr/lib/lxvst are no libraries of the dynamic linker, and the package
+#   /usr/lib/vst are no libraries of the dynamic linker, and the package
 #   needs no maintainer scripts;
 # - removes the compiler's .comment section from the binaries, and writes the
 #   file checksums again.

@@ -23,14 +23,17 @@ set(MQRV_VST2_FILE_NAME "${MQRV_PRODUCT_NAME}.so")
 set(MQRV_LV2_FILE_NAME "${MQRV_PRODUCT_NAME}.lv2")
 
 # Where Linux hosts look for plug-ins: under the user's home, and under the
-# system's prefix.
+# system's prefix. For VST2, lib/vst is the folder that Ardour, Reaper and
+# Bitwig all search; Ardour searches none in the home, so the user's install
+# also puts the VST2 plug-in into the local system folder where it may.
 set(MQRV_USER_VST3_FOLDER .vst3)
 set(MQRV_USER_VST2_FOLDER .vst)
 set(MQRV_USER_LV2_FOLDER .lv2)
 set(MQRV_SYSTEM_PREFIX /usr)
 set(MQRV_SYSTEM_VST3_FOLDER lib/vst3)
-set(MQRV_SYSTEM_VST2_FOLDER lib/lxvst)
+set(MQRV_SYSTEM_VST2_FOLDER lib/vst)
 set(MQRV_SYSTEM_LV2_FOLDER lib/lv2)
+set(MQRV_LOCAL_VST2_FOLDER /usr/local/lib/vst)
 
 # The Windows zip's folders, named as Windows hosts name their scan folders.
 set(MQRV_WINDOWS_VST3_FOLDER VST3)

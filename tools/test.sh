@@ -16,9 +16,9 @@ cmake --build "$build" -j "$jobs"
 bash tools/sanitize.sh
 MQRV_WINDOWS_BUILD_DIR=${MQRV_WINDOWS_BUILD_DIR:-$build-windows} bash tools/windows/test.sh
 
-# The package installed into the system and removed again before the main
-# suite: while it is installed, LV2 hosts find its copy of the plug-in's URI
-# ahead of the build tree's.
+# The package installed into the system and removed again, before the main
+# suite so that the suite's summary closes the run; the tests load only the
+# build tree's plug-ins, installed copies or not.
 bash tests/plugin/package-install-test.sh "$build"
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

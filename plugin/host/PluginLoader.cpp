@@ -1,17 +1,16 @@
 #include "PluginLoader.h"
 
+#include "Lv2SearchPath.h"
+
 namespace mqrv::host
 {
 PluginLoader::PluginLoader()
 {
     formats.addFormat(new juce::VST3PluginFormat());
     formats.addFormat(new juce::VSTPluginFormat());
-#if JUCE_PLUGINHOST_LV2
-    formats.addFormat(new juce::LV2PluginFormat());
-#endif
 }
 
-juce::AudioPluginFormat* PluginLoader::formatFor(const juce::File& file) const
+juce::AudioPluginFormat* PluginLoader::formatFor(const juce::File& file)
 {
     const juce::String wanted = file.hasFileExtension("vst3")  ? "VST3"
                                 : file.hasFileExtension("lv2") ? "LV2"
@@ -20,6 +19,15 @@ juce::AudioPluginFormat* PluginLoader::formatFor(const juce::File& file) const
     for (auto* format : formats.getFormats())
         if (format->getName() == wanted)
             return format;
+
+#if JUCE_PLUGINHOST_LV2
+    // The LV2 hosting is made only for a loader that opens an LV2 bundle.
+    if (wanted == "LV2")
+    {
+        formats.addFormat(new juce::LV2PluginFormat());
+        return formats.getFormat(formats.getNumFormats() - 1);
+    }
+#endif
 
     return nullptr;
 }
@@ -39,13 +47,15 @@ juce::OwnedArray<juce::PluginDescription> PluginLoader::describe(const juce::Fil
         return found;
     }
 
-    // LV2 plug-ins are known by URI: the bundle's folder is searched, and of
-    // the plug-ins known to the format those that the bundle's manifest names
-    // are kept.
+    // LV2 plug-ins are known by URI: only the bundle's folder is searched, and
+    // of the plug-ins found there those that the bundle's manifest names are
+    // kept.
     const auto manifest = file.getChildFile("manifest.ttl").loadFileAsString();
+    const auto folder = file.getParentDirectory();
+    const Lv2SearchPath::Scope onlyThisFolder(folder);
 
     for (const auto& uri : format->searchPathsForPlugins(
-             juce::FileSearchPath(file.getParentDirectory().getFullPathName()), false, false))
+             juce::FileSearchPath(folder.getFullPathName()), false, false))
         if (manifest.contains("<" + uri + ">"))
             format->findAllTypesForFile(found, uri);
 

@@ -25,7 +25,7 @@ class PluginLoader
                                                     int blockSize, juce::String& error);
 
   private:
-    juce::AudioPluginFormat* formatFor(const juce::File& file) const;
+    juce::AudioPluginFormat* formatFor(const juce::File& file);
 
     juce::AudioPluginFormatManager formats;
 };

@@ -10,6 +10,7 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 juce::AudioProcessorEditor* MardonQrvAudioProcessor::createEditor()
 {
+    publishOpenLightBeforeAudio();
     return new MardonQrvAudioProcessorEditor(*this);
 }
 

@@ -28,10 +28,19 @@ float MQRVParameter::getValue() const
 
 void MQRVParameter::setValue(float newValue)
 {
+    if (rise != nullptr && rise->continuesHold(newValue))
+        return;
+
     valuePointer->store(newValue, std::memory_order_relaxed);
 
     if (attachedSlider != nullptr)
         attachedSlider->setValue(newValue, juce::dontSendNotification);
+}
+
+void MQRVParameter::setOwnValueNotifyingHost(float newValue)
+{
+    valuePointer->store(newValue, std::memory_order_relaxed);
+    sendValueChangedMessageToListeners(newValue);
 }
 
 float MQRVParameter::getDefaultValue() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TriggerRise.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -22,7 +24,13 @@ class MQRVParameter : public juce::AudioProcessorParameter
     void initialiseStoredValue();
 
     float getValue() const override;
+    // A value from the host. With a rise set, a held value written again
+    // leaves the stored value as it is.
     void setValue(float newValue) override;
+
+    // Stores a value that the plug-in itself sets and tells the host, without
+    // taking it as a value of the host's.
+    void setOwnValueNotifyingHost(float newValue);
     float getDefaultValue() const override;
     juce::String getName(int maximumStringLength) const override;
     juce::String getLabel() const override;
@@ -56,6 +64,8 @@ class MQRVParameter : public juce::AudioProcessorParameter
     int32_t decimals = 2;
     juce::StringArray choices;
     juce::Slider* attachedSlider = nullptr;
+    // For a trigger: what tells the host's rises from its held values; not owned.
+    TriggerRise* rise = nullptr;
 
   private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MQRVParameter)

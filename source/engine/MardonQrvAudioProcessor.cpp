@@ -33,6 +33,7 @@ MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     random.setSeed(juce::Random().nextInt64());
 
     triggerParameter = new MQRVParameter("Trigger", "Trigger", &triggerValue);
+    triggerParameter->rise = &triggerRise;
     addParameter(triggerParameter);
 
     readWindowSize();
@@ -91,8 +92,10 @@ const juce::String MardonQrvAudioProcessor::getName() const
     return ProductFacts::name;
 }
 
-void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int)
+void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlockSize)
 {
+    triggerRise.setCycleLength(maximumBlockSize);
+
     if (newSampleRate >= 1.0)
         sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
 
@@ -131,13 +134,15 @@ void MardonQrvAudioProcessor::releaseResources() {}
 
 bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
-    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo() &&
-           layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    // Any arrangement of two channels is a stereo pair to the gate.
+    return layouts.getMainInputChannelSet().size() == 2 &&
+           layouts.getMainOutputChannelSet().size() == 2;
 }
 
 void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const juce::ScopedNoDenormals noDenormals;
+    triggerRise.blockProcessed(buffer.getNumSamples());
 
     const auto rate = getSampleRate();
 
@@ -177,6 +182,8 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
 void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
                                                    juce::MidiBuffer& midi)
 {
+    triggerRise.blockProcessed(buffer.getNumSamples());
+
     // Without two channels the block passes as the framework passes it.
     const bool stereo = buffer.getNumChannels() >= 2;
     const int delay = stereo ? takeSnapshot(activeGroup()).lookaheadDelay : 0;
@@ -202,7 +209,7 @@ void MardonQrvAudioProcessor::tellHostTriggerEnded()
 {
     if (notifyTriggerEnd.load(relaxed))
     {
-        triggerParameter->setValueNotifyingHost(0.0f);
+        triggerParameter->setOwnValueNotifyingHost(0.0f);
         notifyTriggerEnd.store(false, relaxed);
     }
 }
@@ -224,6 +231,20 @@ void MardonQrvAudioProcessor::publishLamps(const GroupSnapshot& group, int numSa
                                               : openLightArmed,
                     relaxed);
     playingAtBlockEnd = playing;
+    lampsPublished.store(true, relaxed);
+}
+
+// A fresh device that is its group's open device counts as armed: it does
+// not wait to arm.
+void MardonQrvAudioProcessor::publishOpenLightBeforeAudio()
+{
+    if (lampsPublished.load(relaxed))
+        return;
+
+    const int group = activeGroup();
+    auto snapshot = takeSnapshot(group);
+    snapshot.open = shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+    openLight.store(snapshot.listening() ? openLightArmed : openLightOff, relaxed);
 }
 
 double MardonQrvAudioProcessor::getTailLengthSeconds() const

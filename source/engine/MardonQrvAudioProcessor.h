@@ -6,6 +6,7 @@
 #include "MQRV_Singleton.h"
 #include "RandomSource.h"
 #include "StateChunk.h"
+#include "TriggerRise.h"
 #include "WindowFacts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -119,10 +120,17 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // through its asynchronous update. Any thread but the audio thread.
     void latencyMayHaveChanged();
 
+    // Until the first block has run, sets openLight from the shared record,
+    // so that an editor opened before any audio shows it.
+    void publishOpenLightBeforeAudio();
+
     // The record shared by the devices of the process; not owned.
     MQRV_Singleton* shared = nullptr;
     // Owned by the base class.
     MQRVParameter* triggerParameter = nullptr;
+
+    // Tells the host's rises of "Trigger" from its held values.
+    TriggerRise triggerRise{triggerLevel};
 
   private:
     class LatencyUpdate : public juce::AsyncUpdater
@@ -157,6 +165,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     GroupHandOver handOver;
     bool playingAtBlockEnd = false;
     int32_t litSamplesLeft = 0;
+    std::atomic<bool> lampsPublished{false};
 
     // Shared with the audio thread
     std::atomic<int32_t> delayLineLength{0};

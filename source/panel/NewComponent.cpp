@@ -259,11 +259,12 @@ void NewComponent::fireTrigger()
     if (processor == nullptr)
         return;
 
+    // Every press fires, whatever value the host holds; the host sees 1.
     processor->notifyTriggerEnd.store(true, relaxed);
     processor->triggerValue.store(1.0f, relaxed);
 
     if (processor->triggerParameter != nullptr)
-        processor->triggerParameter->setValueNotifyingHost(1.0f);
+        processor->triggerParameter->setOwnValueNotifyingHost(1.0f);
 }
 
 // A plug-in may not run a modal loop, so the box is shown asynchronously: the

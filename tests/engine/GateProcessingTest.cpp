@@ -2,6 +2,7 @@
 #include "EngineFixture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace
@@ -244,6 +245,47 @@ TEST_F(GateProcessing, HostIsToldOfTheEndOnlyForThePanelsTrigger)
     EXPECT_EQ(p.triggerValue.load(), 0.0f);
 
     p.removeListener(&host);
+}
+
+// A host that holds "Trigger" at 1 writes it again before every block. Only
+// its rise starts an envelope: neither the plug-in's 0.1 after the trigger nor
+// the 0 it reports at the end of an envelope that the panel started makes the
+// next 1 a rise. The panel's button fires on every press all the same, and a
+// 1 after a block without one is a new press of a host's button.
+TEST_F(GateProcessing, HeldTriggerStartsOneEnvelopeAndOwnResetsDoNotCount)
+{
+    auto& p = addProcessor();
+    record().groups[0].threshold = 1.0f;
+    record().groups[0].hold = 0.02f; // about 71 samples: an envelope a block
+
+    struct Block
+    {
+        float host; // the value the host writes before the block, or -1
+        bool panelPress;
+        bool starts;
+    };
+    const Block lane[] = {{0.0f, false, false}, {1.0f, false, true},  {1.0f, false, false},
+                          {1.0f, true, true},   {1.0f, false, false}, {1.0f, true, true},
+                          {1.0f, false, false}, {0.5f, false, false}, {1.0f, false, true},
+                          {1.0f, false, false}, {-1.0f, true, true},  {-1.0f, false, false},
+                          {1.0f, false, true}};
+
+    for (size_t b = 0; b < std::size(lane); ++b)
+    {
+        if (lane[b].host >= 0.0f)
+            p.triggerParameter->setValue(lane[b].host);
+
+        if (lane[b].panelPress)
+        {
+            p.notifyTriggerEnd = true;
+            p.triggerValue = 1.0f;
+            p.triggerParameter->setOwnValueNotifyingHost(1.0f);
+        }
+
+        const auto g = gains(p, 256);
+        EXPECT_EQ(g[0] != 0.0f, lane[b].starts) << "block " << b;
+        EXPECT_EQ(g[255], 0.0f) << "block " << b;
+    }
 }
 
 TEST_F(GateProcessing, RateChangeAffectsOnlyStagesThatBeginAfterIt)

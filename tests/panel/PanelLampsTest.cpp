@@ -218,6 +218,20 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
     EXPECT_TRUE(samePixels(second.openLight(), firstLit));
 }
 
+// Before any block has run, the editor shows the open light of the group's
+// open device from the shared record, and only on that device.
+TEST(PanelLampsTest, FreshOpenDeviceShowsTheOpenLightBeforeAnyAudio)
+{
+    resetGroup(*MQRV_Singleton::getInstance());
+    MQRV_Singleton::getInstance()->currentDevice[0].store(1, relaxed);
+    Device notOpen(0, 2);
+    Device open(1, 2, {0, 300});
+    letTheEditorPoll();
+
+    EXPECT_EQ(open.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
+    EXPECT_EQ(notOpen.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
+}
+
 TEST(PanelLampsTest, OpenLightIsOffWithDetectionOff)
 {
     Device device(0, 1);

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #if !JUCE_WINDOWS
+#include "MappedFiles.h"
+#include "ProductFacts.h"
 #include "TestEnvironment.h"
 #endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace mqrv::test
 {
@@ -53,6 +57,42 @@ juce::File pluginFile(Format format)
     return {};
 }
 
+juce::File pluginLibrary(Format format)
+{
+    switch (format)
+    {
+        case Format::vst3:
+            return juce::File(MQRV_VST3_LIBRARY);
+        case Format::vst2:
+            return juce::File(MQRV_VST2_LIBRARY);
+        case Format::lv2:
+#ifdef MQRV_LV2_LIBRARY
+            return juce::File(MQRV_LV2_LIBRARY);
+#else
+            break;
+#endif
+    }
+    return {};
+}
+
+#if !JUCE_WINDOWS
+void expectOnlyBuiltCopiesLoaded(Format format)
+{
+    const auto mapped = mappedFiles();
+    const auto wanted = pluginLibrary(format).getFullPathName().toStdString();
+    EXPECT_EQ(mapped.count(wanted), 1u) << formatName(format) << " is not loaded from " << wanted;
+
+    std::set<std::string> built;
+
+    for (auto each : builtFormats())
+        built.insert(pluginLibrary(each).getFullPathName().toStdString());
+
+    for (const auto& path : mapped)
+        if (path.find(ProductFacts::name) != std::string::npos && built.count(path) == 0)
+            ADD_FAILURE() << "a copy of the plug-in other than the built one is loaded: " << path;
+}
+#endif
+
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format, double sampleRate,
                                                       int blockSize)
 {
@@ -62,6 +102,10 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(Format format, double samp
 
     if (instance == nullptr)
         ADD_FAILURE() << formatName(format) << " did not load: " << error;
+#if !JUCE_WINDOWS
+    else
+        expectOnlyBuiltCopiesLoaded(format);
+#endif
 
     return instance;
 }

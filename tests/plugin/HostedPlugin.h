@@ -29,6 +29,15 @@ std::vector<Format> builtFormats();
 const char* formatName(Format format);
 juce::File pluginFile(Format format);
 
+// The binary inside the built plug-in of that format.
+juce::File pluginLibrary(Format format);
+
+#if !JUCE_WINDOWS
+// Fails the test unless the built library of that format is loaded, and no
+// other library of the plug-in's name is.
+void expectOnlyBuiltCopiesLoaded(Format format);
+#endif
+
 // The test-name suffix of a case of one format.
 inline std::string formatCaseName(const testing::TestParamInfo<Format>& info)
 {
@@ -51,7 +60,8 @@ constexpr double hostSampleRate = 44100.0;
 constexpr int hostBlockSize = 256;
 
 // A prepared instance of the built plug-in of that format; null (with a test
-// failure) when the host cannot load it.
+// failure) when the host cannot load it. On Linux it also checks that the
+// build tree's copy is the one loaded.
 std::unique_ptr<juce::AudioPluginInstance>
 loadPlugin(Format format, double sampleRate = hostSampleRate, int blockSize = hostBlockSize);
 

@@ -1,6 +1,7 @@
 # Runs the install step twice with HOME pointed at a fresh folder and checks
 # that all three plug-ins arrive whole and that the second run replaces the
-# bundles.
+# bundles; the VST2 plug-in also arrives in the local system folder (here a
+# scratch one), and a local folder that cannot be made fails nothing.
 #   cmake -DINSTALL_SCRIPT=... -DVST3_BUNDLE=... -DVST3_LIBRARY=... -DVST2_LIBRARY=...
 #         -DLV2_BUNDLE=... -DLV2_LIBRARY=... -DWORK_FOLDER=... -DVST3_FOLDER=...
 #         -DVST2_FOLDER=... -DLV2_FOLDER=... -P InstallPluginsTest.cmake
@@ -24,17 +25,38 @@ function(expect_same expected actual)
     endif()
 endfunction()
 
-foreach(run 1 2)
+set(local_vst2 "${WORK_FOLDER}/usr-local/lib/vst")
+# A folder under a plain file can be made by no one, root included.
+set(blocked "${WORK_FOLDER}/blocked")
+file(WRITE "${blocked}" "")
+
+foreach(run 1 2 blocked)
+    if(run STREQUAL "blocked")
+        set(local "${blocked}/lib/vst")
+    else()
+        set(local "${local_vst2}")
+    endif()
+
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env "HOME=${WORK_FOLDER}"
                 ${CMAKE_COMMAND} "-DVST3_BUNDLE=${VST3_BUNDLE}" "-DVST2_LIBRARY=${VST2_LIBRARY}"
                 "-DLV2_BUNDLE=${LV2_BUNDLE}" "-DVST3_FOLDER=${VST3_FOLDER}"
                 "-DVST2_FOLDER=${VST2_FOLDER}" "-DLV2_FOLDER=${LV2_FOLDER}"
+                "-DLOCAL_VST2_FOLDER=${local}"
                 -P "${INSTALL_SCRIPT}"
-        RESULT_VARIABLE result)
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE said)
 
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "install run ${run} failed: ${result}")
+    endif()
+
+    if(run STREQUAL "blocked")
+        if(NOT said MATCHES "Not installed into [^\n]*Ardour")
+            message(FATAL_ERROR "the blocked local folder went unmentioned: ${said}")
+        endif()
+    else()
+        expect_same("${VST2_LIBRARY}" "${local_vst2}/${library_name}")
     endif()
 
     expect_same("${VST3_LIBRARY}" "${WORK_FOLDER}/${VST3_FOLDER}/${bundle_name}/${bundle_library}")

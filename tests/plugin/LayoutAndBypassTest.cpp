@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,82 @@ INSTANTIATE_TEST_SUITE_P(Requests, ChannelLayout,
                          testing::Combine(testing::ValuesIn(formatsAskedForLayouts()),
                                           testing::ValuesIn(layouts)),
                          formatAndCaseName<LayoutCase>);
+
+// The VST3 speaker arrangements of two channels, as the framework's VST3
+// host asks for them, and a few other counts.
+struct ArrangementCase
+{
+    const char* name;
+    juce::AudioChannelSet set;
+    bool accepted;
+};
+
+juce::AudioChannelSet pair(juce::AudioChannelSet::ChannelType first,
+                           juce::AudioChannelSet::ChannelType second)
+{
+    juce::AudioChannelSet set;
+    set.addChannel(first);
+    set.addChannel(second);
+    return set;
+}
+
+void PrintTo(const ArrangementCase& arrangement, std::ostream* out)
+{
+    *out << arrangement.name;
+}
+
+using Channel = juce::AudioChannelSet::ChannelType;
+
+const ArrangementCase arrangements[] = {
+    {"Stereo", juce::AudioChannelSet::stereo(), true},
+    {"StereoSurround", pair(Channel::leftSurround, Channel::rightSurround), true},
+    {"StereoSide", pair(Channel::leftSurroundSide, Channel::rightSurroundSide), true},
+    {"StereoCenter", pair(Channel::leftCentre, Channel::rightCentre), true},
+    {"StereoCLfe", pair(Channel::centre, Channel::LFE), true},
+    {"StereoRear", pair(Channel::leftSurroundRear, Channel::rightSurroundRear), true},
+    {"StereoTopFront", pair(Channel::topFrontLeft, Channel::topFrontRight), true},
+    {"Mono", juce::AudioChannelSet::mono(), false},
+    {"LRC", juce::AudioChannelSet::createLCR(), false},
+    {"Quadraphonic", juce::AudioChannelSet::quadraphonic(), false},
+    {"FivePointOne", juce::AudioChannelSet::create5point1(), false},
+};
+
+class Vst3Arrangement : public testing::TestWithParam<ArrangementCase>
+{
+};
+
+TEST_P(Vst3Arrangement, AcceptedByChannelCount)
+{
+    const auto& arrangement = GetParam();
+    auto instance = loadPlugin(Format::vst3);
+    ASSERT_NE(instance, nullptr);
+    instance->releaseResources();
+
+    juce::AudioProcessor::BusesLayout requested;
+    requested.inputBuses.add(arrangement.set);
+    requested.outputBuses.add(arrangement.set);
+
+    EXPECT_EQ(instance->setBusesLayout(requested), arrangement.accepted);
+
+    const auto expected = arrangement.accepted ? arrangement.set : juce::AudioChannelSet::stereo();
+    EXPECT_EQ(instance->getChannelLayoutOfBus(true, 0), expected);
+    EXPECT_EQ(instance->getChannelLayoutOfBus(false, 0), expected);
+
+    // The pair is gated like stereo: a trigger opens both channels.
+    instance->prepareToPlay(hostSampleRate, hostBlockSize);
+    triggerParameter(*instance)->setValueNotifyingHost(1.0f);
+    const auto out = processConstant(*instance, hostBlockSize, hostBlockSize, 0.5f);
+    EXPECT_GT(out.getSample(0, hostBlockSize - 1), 0.0f);
+    EXPECT_GT(out.getSample(1, hostBlockSize - 1), 0.0f);
+}
+
+std::string arrangementName(const testing::TestParamInfo<ArrangementCase>& tested)
+{
+    return tested.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Vst3Arrangement, testing::ValuesIn(arrangements),
+                         arrangementName);
 
 class HostBypass : public testing::TestWithParam<Format>
 {

@@ -79,10 +79,21 @@ expect_plugin() {
     { cat "$work/$1.log" >&2; fail "$1 did not load $2"; }
 }
 
+# With the package's copies in the system's folders, the build tree's tests
+# still load the build tree's plug-ins (the host tests check which file each
+# load maps).
+host_tests="$build/tests/plugin/mqrv_plugin_host_tests"
+if [ -x "$host_tests" ]; then
+  (cd "$work/run" && env -u DISPLAY HOME="$work/home" "$host_tests" \
+    --gtest_filter='EveryFormat/PluginIdentity.InstanceReportsItsParametersAndNoMidi/*') \
+    >"$work/host-tests.log" 2>&1 ||
+    { cat "$work/host-tests.log" >&2; fail "with the package installed, a test loads another copy"; }
+fi
+
 render system-vst3
 expect_plugin system-vst3 "/usr/lib/vst3/Mardon QRV.vst3"
 render system-vst2 --vst2
-expect_plugin system-vst2 "/usr/lib/lxvst/Mardon QRV.so"
+expect_plugin system-vst2 "/usr/lib/vst/Mardon QRV.so"
 
 # A copy in the user's folder comes first.
 mkdir -p "$work/home/.vst3"

@@ -32,7 +32,7 @@ usr/lib/lv2/Mardon QRV.lv2/dsp.ttl
 usr/lib/lv2/Mardon QRV.lv2/libMardon QRV.so
 usr/lib/lv2/Mardon QRV.lv2/manifest.ttl
 usr/lib/lv2/Mardon QRV.lv2/ui.ttl
-usr/lib/lxvst/Mardon QRV.so
+usr/lib/vst/Mardon QRV.so
 usr/lib/vst3/Mardon QRV.vst3/Contents/x86_64-linux/Mardon QRV.so
 usr/share/doc/mardon-qrv/changelog.gz
 usr/share/doc/mardon-qrv/copyright
@@ -43,7 +43,7 @@ if [ "$files" != "$expected" ]; then
   fail "the package's files are not where they belong"
 fi
 
-for binary in "usr/bin/qrv-render" "usr/lib/lxvst/Mardon QRV.so" \
+for binary in "usr/bin/qrv-render" "usr/lib/vst/Mardon QRV.so" \
   "usr/lib/vst3/Mardon QRV.vst3/Contents/x86_64-linux/Mardon QRV.so" \
   "usr/lib/lv2/Mardon QRV.lv2/libMardon QRV.so"; do
   head -c 4 "$root/$binary" | grep -q "ELF" || fail "$binary is no ELF file"
