@@ -98,8 +98,10 @@ TEST_F(StateChunk, RoundTripsTheKnobsBitForBit)
     g.threshold = 0.999999f;
     const auto chunk = saved(a);
 
-    juce::DeletedAtShutdown::deleteAll();
+    // Every instance closed and the framework shut down: b starts from a
+    // fresh record, which only the chunk fills.
     processors.clear();
+    juce::DeletedAtShutdown::deleteAll();
     auto& b = addProcessor();
     restore(b, chunk);
     EXPECT_EQ(saved(b), chunk);
