@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -21,7 +22,30 @@ class GroupCount
 
     // Places a block of numSamples on the count and moves the group's end on
     // to the block's end when it lies further.
-    void beginBlock(std::atomic<int64_t>& groupEnd, int numSamples) noexcept;
+    void beginBlock(std::atomic<int64_t>& groupEnd, int numSamples) noexcept
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        int64_t furthest = groupEnd.load(relaxed);
+        const int64_t next = start + length;
+
+        if (joined && furthest <= next + std::max(longestBlock, numSamples))
+        {
+            start = next;
+            longestBlock = std::max(longestBlock, numSamples);
+        }
+        else
+        {
+            join(furthest, numSamples);
+        }
+
+        length = numSamples;
+        const int64_t end = start + numSamples;
+
+        // A plain store: devices that begin the same block at once store the
+        // same end.
+        if (furthest < end)
+            groupEnd.store(end, relaxed);
+    }
 
     int64_t blockStart() const noexcept { return start; }
     int64_t blockEnd() const noexcept { return start + length; }
@@ -31,6 +55,8 @@ class GroupCount
     int64_t keptFrom() const noexcept { return joinedAt; }
 
   private:
+    void join(int64_t furthest, int numSamples) noexcept;
+
     bool joined = false;
     int64_t start = 0;
     int64_t joinedAt = 0;

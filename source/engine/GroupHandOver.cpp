@@ -23,50 +23,17 @@ void GroupHandOver::reset() noexcept
     wasOpen = true;
 }
 
-GroupHandOver::BlockStart GroupHandOver::beginBlock(GroupSlot slot, int32_t deviceNumber,
-                                                    int blockLength, int delay, int32_t groupMode,
-                                                    RandomSource& source) noexcept
+// Samples of kept input before the block that a device which has just
+// become open was open for without knowing it.
+int GroupHandOver::catchUpFor(int delay) const noexcept
 {
-    // A device that moves to another group joins that group's count.
-    if (turnWord != &slot.turn)
-        count.reset();
-
-    count.beginBlock(slot.count, blockLength);
-    turnWord = &slot.turn;
-    lastDevice = &slot.lastDevice;
-    random = &source;
-    device = deviceNumber;
-    mode = groupMode;
-    lookaheadDelay = delay;
-    putOffTo = noPutOff;
-    turn = GroupTurn::unpack(slot.turn.load(relaxed));
-
     const int64_t start = count.blockStart();
-    follow(0);
-    const bool justOpened = open && !wasOpen;
-    wasOpen = open;
 
-    int catchUp = 0;
+    if (delay <= 0 || turn.since >= start)
+        return 0;
 
-    if (justOpened && delay > 0 && turn.since < start)
-        catchUp = static_cast<int>(
-            start - std::max({turn.since, count.keptFrom(), start - static_cast<int64_t>(delay)}));
-
-    return {justOpened, catchUp};
-}
-
-// Openness at the block's sample index, and where it changes next.
-void GroupHandOver::follow(int index) noexcept
-{
-    const int64_t at = count.blockStart() + index;
-    open = turn.openAt(at) == device;
-    change = noChange;
-
-    if (turn.since > at && turn.since < count.blockEnd())
-        change = static_cast<int>(turn.since - count.blockStart());
-
-    if (putOffTo != noPutOff && putOffTo > at)
-        change = std::min(change, static_cast<int>(putOffTo - count.blockStart()));
+    return static_cast<int>(
+        start - std::max({turn.since, count.keptFrom(), start - static_cast<int64_t>(delay)}));
 }
 
 bool GroupHandOver::reachChange(int index, bool found, bool counting) noexcept
@@ -116,9 +83,9 @@ void GroupHandOver::envelopeEnded(int index) noexcept
     wasOpen = open;
 }
 
-void GroupHandOver::endBlock(bool found) noexcept
+void GroupHandOver::endPutOff(bool found) noexcept
 {
-    if (putOffTo != noPutOff && !found)
+    if (!found)
         handOverAt(count.blockEnd());
 
     putOffTo = noPutOff;

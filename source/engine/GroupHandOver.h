@@ -4,6 +4,7 @@
 #include "GroupTurn.h"
 #include "RandomSource.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -59,7 +60,29 @@ class GroupHandOver
     // At the start of every block: places it on the group's count and reads
     // the group's turn. delay is the lookahead in samples, 0 when off.
     BlockStart beginBlock(GroupSlot slot, int32_t deviceNumber, int numSamples, int delay,
-                          int32_t mode, RandomSource& random) noexcept;
+                          int32_t groupMode, RandomSource& source) noexcept
+    {
+        // A device that moves to another group joins that group's count.
+        if (turnWord != &slot.turn)
+            count.reset();
+
+        count.beginBlock(slot.count, numSamples);
+        turnWord = &slot.turn;
+        lastDevice = &slot.lastDevice;
+        random = &source;
+        device = deviceNumber;
+        mode = groupMode;
+        lookaheadDelay = delay;
+        putOffTo = noPutOff;
+        turn = GroupTurn::unpack(slot.turn.load(std::memory_order_relaxed));
+        follow(0);
+
+        if (open == wasOpen)
+            return {false, 0};
+
+        wasOpen = open;
+        return {open, open ? catchUpFor(delay) : 0};
+    }
 
     // Whether the device is open at the sample of the block last reached.
     bool isOpen() const noexcept { return open; }
@@ -77,13 +100,33 @@ class GroupHandOver
     void envelopeEnded(int index) noexcept;
 
     // After the block's last sample.
-    void endBlock(bool found) noexcept;
+    void endBlock(bool found) noexcept
+    {
+        if (putOffTo != noPutOff)
+            endPutOff(found);
+    }
 
     int64_t blockStart() const noexcept { return count.blockStart(); }
 
   private:
     void handOverAt(int64_t sample) noexcept;
-    void follow(int index) noexcept;
+    void endPutOff(bool found) noexcept;
+    int catchUpFor(int delay) const noexcept;
+
+    // Openness at the block's sample index, and where it changes next.
+    void follow(int index) noexcept
+    {
+        const int64_t at = count.blockStart() + index;
+        open = turn.openAt(at) == device;
+        change = noChange;
+
+        if (turn.since > at && turn.since < count.blockEnd())
+            change = static_cast<int>(turn.since - count.blockStart());
+
+        if (putOffTo != noPutOff && putOffTo > at)
+            change = std::min(change, static_cast<int>(putOffTo - count.blockStart()));
+    }
+
     int32_t nextDevice(int32_t device, int32_t last, bool& pingPongForward) noexcept;
 
     GroupCount count;
