@@ -64,18 +64,25 @@ class GroupHandOver
     {
         // A device that moves to another group joins that group's count.
         if (turnWord != &slot.turn)
+        {
             count.reset();
+            turnWord = &slot.turn;
+            lastDevice = &slot.lastDevice;
+        }
 
         count.beginBlock(slot.count, numSamples);
-        turnWord = &slot.turn;
-        lastDevice = &slot.lastDevice;
         random = &source;
         device = deviceNumber;
         mode = groupMode;
         lookaheadDelay = delay;
         putOffTo = noPutOff;
         turn = GroupTurn::unpack(slot.turn.load(std::memory_order_relaxed));
-        follow(0);
+
+        const int64_t start = count.blockStart();
+        open = turn.openAt(start) == device;
+        change = turn.since > start && turn.since < count.blockEnd()
+                     ? static_cast<int>(turn.since - start)
+                     : noChange;
 
         if (open == wasOpen)
             return {false, 0};
