@@ -19,6 +19,7 @@ void GroupHandOver::reset() noexcept
 {
     count.reset();
     putOffTo = noPutOff;
+    owed = 0;
     open = true;
     wasOpen = true;
 }
@@ -43,7 +44,7 @@ bool GroupHandOver::reachChange(int index, bool found, bool counting) noexcept
     if (putOffTo != noPutOff && at >= putOffTo)
     {
         if (found)
-            putOffTo = noPutOff;
+            keepTurn();
         else if (counting)
             putOffTo = count.blockEnd();
         else
@@ -59,7 +60,8 @@ bool GroupHandOver::reachChange(int index, bool found, bool counting) noexcept
 void GroupHandOver::envelopeEnded(int index) noexcept
 {
     // A hit found while a hand-over was put off has kept the turn.
-    putOffTo = noPutOff;
+    if (putOffTo != noPutOff)
+        keepTurn();
 
     if (lastDevice->load(relaxed) <= 0)
         return;
@@ -85,10 +87,22 @@ void GroupHandOver::envelopeEnded(int index) noexcept
 
 void GroupHandOver::endPutOff(bool found) noexcept
 {
-    if (!found)
+    if (found)
+        keepTurn();
+    else
         handOverAt(count.blockEnd());
 
     putOffTo = noPutOff;
+}
+
+// The device has played, on time, a hit that came before the device it was to
+// hand over to could hear it: the turn stays, and the next hand-over moves
+// the group on once more, so that the order of the mode keeps its step with
+// the hits.
+void GroupHandOver::keepTurn() noexcept
+{
+    putOffTo = noPutOff;
+    owed = std::min(owed + 1, mostOwed);
 }
 
 // Moves the group's turn on from the sample by the mode, unless another
@@ -105,6 +119,7 @@ void GroupHandOver::handOverAt(int64_t sample) noexcept
         if (current.since >= sample)
         {
             turn = current;
+            owed = 0;
             return;
         }
 
@@ -112,11 +127,15 @@ void GroupHandOver::handOverAt(int64_t sample) noexcept
         next.since = sample;
         next.before = current.open;
         next.pingPongForward = current.pingPongForward;
-        next.open = nextDevice(current.open, last, next.pingPongForward);
+        next.open = current.open;
+
+        for (int step = 0; step <= owed; ++step)
+            next.open = nextDevice(next.open, last, next.pingPongForward);
 
         if (turnWord->compare_exchange_weak(word, next.pack(), relaxed))
         {
             turn = next;
+            owed = 0;
             return;
         }
     }

@@ -32,7 +32,8 @@ struct GroupSlot
 //   until the lookahead's length before its block's end (and on to the
 //   block's end while its count is above 0), so that the next device, which
 //   may learn of its turn only at its next block, can still catch up from
-//   there; a hit found meanwhile keeps the turn where it is.
+//   there. A hit found meanwhile plays on time on the device whose envelope
+//   ended, and the next hand-over moves the group on once more for it.
 // Each device reads the turn at the start of each block, and follows the
 // changes it makes itself within the block. Several ends that hand over from
 // the same sample move the group once.
@@ -118,6 +119,7 @@ class GroupHandOver
   private:
     void handOverAt(int64_t sample) noexcept;
     void endPutOff(bool found) noexcept;
+    void keepTurn() noexcept;
     int catchUpFor(int delay) const noexcept;
 
     // Openness at the block's sample index, and where it changes next.
@@ -148,6 +150,9 @@ class GroupHandOver
     // A hand-over put off to this sample of the count; noPutOff when none is.
     static constexpr int64_t noPutOff = std::numeric_limits<int64_t>::min();
     int64_t putOffTo = noPutOff;
+    // Hand-overs that hits played while one was put off have kept back.
+    static constexpr int mostOwed = 1 << 16;
+    int owed = 0;
     bool open = true;
     bool wasOpen = true;
 };

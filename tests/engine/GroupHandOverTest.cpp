@@ -146,6 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"long block with a hit found keeps the turn", 20, 10, true, false, -1}),
     mqrv::test::caseName<TimingCase>);
 
+// A hit played while a hand-over was put off keeps the turn; the hand-over
+// after it moves the group on for that hit too.
+TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)
+{
+    Entries entries;
+    entries.lastDevice = 2;
+    Device device(0);
+    device.begin(entries, 20);
+    device.handOver.endBlock(false);
+
+    device.begin(entries, 20);
+    device.handOver.envelopeEnded(10);
+    device.handOver.reachChange(device.handOver.nextChange(), true, true);
+    device.handOver.endBlock(true);
+    EXPECT_EQ(entries.current().open, 0);
+
+    device.endsAt(entries, 60, 20);
+    EXPECT_EQ(entries.current().open, 2);
+    EXPECT_EQ(entries.current().since, 64 + 60);
+
+    device.endsAt(entries, 60, 20);
+    EXPECT_EQ(entries.current().open, 0);
+}
+
 TEST(GroupHandOver, TwoEndsBeforeTheSameSampleMoveTheGroupOnce)
 {
     Entries entries;
