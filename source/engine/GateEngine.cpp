@@ -32,6 +32,7 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     ended = false;
     handOver = groupHandOver;
     open = handOver != nullptr ? handOver->isOpen() : group.open;
+    changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
     envelope_.prepare(group.sampleRate);
 
     if (triggered)
@@ -100,10 +101,7 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& kn
 
 int GateEngine::untilChange(const Stretch& s, int index) const noexcept
 {
-    if (handOver == nullptr)
-        return s.numSamples - index;
-
-    return std::min(s.numSamples, handOver->nextChange() - s.offset) - index;
+    return std::min(s.numSamples, changeAt - s.offset) - index;
 }
 
 // At or after the sample from which the hand-over may change the device's
@@ -114,6 +112,7 @@ void GateEngine::followHandOver(const Stretch& s, int index, const GroupSnapshot
         deviceOpened(group);
 
     open = handOver->isOpen();
+    changeAt = handOver->nextChange();
 }
 
 bool GateEngine::processBypassed(float* left, float* right, int numSamples, int delay) noexcept
@@ -183,7 +182,7 @@ void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group, GroupS
 
     while (index < s.numSamples)
     {
-        if (handOver != nullptr && s.offset + index >= handOver->nextChange())
+        if (s.offset + index >= changeAt)
             followHandOver(s, index, group);
 
         if (envelope_.isIdle())
@@ -281,6 +280,7 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
     {
         handOver->envelopeEnded(s.offset + index);
         open = handOver->isOpen();
+        changeAt = handOver->nextChange();
     }
 }
 

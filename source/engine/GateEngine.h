@@ -100,6 +100,9 @@ class GateEngine
     // The hand-over of the block being processed, if any.
     GroupHandOver* handOver = nullptr;
     bool open = false;
+    // The sample of the block from which the hand-over may change the
+    // device's openness; GroupHandOver::noChange without one.
+    int changeAt = GroupHandOver::noChange;
     bool started = false;
     bool ended = false;
 };
