@@ -215,6 +215,41 @@ int main(int argc, char** argv)
         };
     };
 
+    // A group of two whose envelopes, of a sample per stage, are started by
+    // hand in every block: every block hands the group over.
+    const auto shortKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
+    {
+        auto& group = p.shared->groups[0];
+        p.shared->lastDevice[0] = 1;
+        group.threshold = 1.0f;
+        group.attack = 0.0f;
+        group.hold = 0.0f;
+        group.decay = 0.0f;
+    };
+    const auto endEveryBlock = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.01f);
+        p.triggerValue = 1.0f;
+    };
+    // Every other block the device learns at its start that the group has
+    // been its own for 200 samples, and catches up on them; in between the
+    // group is another device's.
+    auto takeOvers = std::make_shared<int64_t>(0);
+    const auto takeOverEveryOtherBlock =
+        [takeOvers](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+    {
+        fill(b, 0.01f);
+        GroupTurn turn = GroupTurn::openFromStart(1);
+
+        if (++*takeOvers % 2 == 0)
+        {
+            turn.since = p.shared->sampleCount[0].load() - 200;
+            turn.open = 0;
+        }
+
+        p.shared->turn[0] = turn.pack();
+    };
+
     const std::vector<Case> cases{
         {"open device idle, quiet input", nothing, fillQuiet},
         {"open device idle, loud input", nothing, fillLoud},
@@ -226,6 +261,9 @@ int main(int argc, char** argv)
         {"lookahead: device that is not open", withLookahead(nothing), closeDevice},
         {"re-arm: open waiting, quiet input", startWaiting, fillWaitingQuiet},
         {"re-arm: open waiting, loud input", startWaiting, fillWaitingLoud},
+        {"hand-over every block", shortKnobs, endEveryBlock},
+        {"lookahead: hand-over every block", withLookahead(shortKnobs), endEveryBlock},
+        {"lookahead: taking over, every 2nd", withLookahead(nothing), takeOverEveryOtherBlock},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");

@@ -2,6 +2,8 @@
 
 #include "SampleOps.h"
 
+#include <algorithm>
+
 void GateEngine::prepare(int sampleRate)
 {
     lookahead.prepare(sampleRate);
@@ -23,16 +25,20 @@ void GateEngine::deviceOpened(const GroupSnapshot& group) noexcept
 }
 
 bool GateEngine::process(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                         GroupSettings& knobs, bool triggered) noexcept
+                         GroupSettings& knobs, bool triggered,
+                         GroupHandOver* groupHandOver) noexcept
 {
     started = false;
     ended = false;
+    handOver = groupHandOver;
+    open = handOver != nullptr ? handOver->isOpen() : group.open;
+    changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
     envelope_.prepare(group.sampleRate);
 
     if (triggered)
     {
         if (envelope_.isIdle() && !lookahead.isStartScheduled() && !rearm.isWaiting() &&
-            group.listening())
+            listening(group))
             detector_.process(left, right, 0, 1, group.level);
 
         lookahead.cancelStart();
@@ -43,11 +49,70 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     lookahead.useDelay(delay);
 
     if (delay == 0)
-        runStretch({left, right, left, right, numSamples}, group, knobs, 0);
+        runStretch({left, right, left, right, numSamples, 0}, group, knobs, 0);
     else
         runDelayed(left, right, numSamples, group, knobs);
 
+    handOver = nullptr;
     return ended;
+}
+
+void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& knobs) noexcept
+{
+    const int delay = group.lookaheadDelay;
+    back = std::min(back, delay);
+    lookahead.useDelay(delay);
+
+    if (back <= 0 || hasFoundHit() || !group.detecting)
+        return;
+
+    const auto& line = lookahead.delayLine();
+
+    while (back > 0)
+    {
+        const int count = line.keptStretch(back);
+        const float* left = line.keptLeft(back);
+        const float* right = line.keptRight(back);
+        int from = 0;
+
+        if (rearm.isWaiting())
+        {
+            from = rearm.process(left, right, 0, count, group.level, group.rearmSamples);
+
+            if (!rearm.isWaiting())
+                detector_.restartRun();
+        }
+
+        if (!rearm.isWaiting())
+        {
+            const int found = detector_.process(left, right, from, count, group.level);
+
+            if (found < count)
+            {
+                if (lookahead.scheduleStart(detector_.onsetDistance(), delay, back - found))
+                    startEnvelope(knobs);
+                return;
+            }
+        }
+
+        back -= count;
+    }
+}
+
+int GateEngine::untilChange(const Stretch& s, int index) const noexcept
+{
+    return std::min(s.numSamples, changeAt - s.offset) - index;
+}
+
+// At or after the sample from which the hand-over may change the device's
+// openness.
+void GateEngine::followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept
+{
+    if (handOver->reachChange(s.offset + index, hasFoundHit(), detector_.count() > 0))
+        deviceOpened(group);
+
+    open = handOver->isOpen();
+    changeAt = handOver->nextChange();
 }
 
 bool GateEngine::processBypassed(float* left, float* right, int numSamples, int delay) noexcept
@@ -90,17 +155,19 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
         const int count = line.stretchFor(delay, numSamples - index);
         float* l = left + index;
         float* r = right + index;
+        const Stretch s{l, r, line.inputLeft(), line.inputRight(), count, index};
 
         line.push(l, r, count);
 
-        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !group.listening())
+        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !listening(group) &&
+            untilChange(s, 0) == count)
         {
             line.pullScaled(l, r, count, delay, envelope_.gain());
         }
         else
         {
             line.pull(l, r, count, delay);
-            runStretch({l, r, line.inputLeft(), line.inputRight(), count}, group, knobs, delay);
+            runStretch(s, group, knobs, delay);
         }
 
         line.advance(count);
@@ -115,6 +182,9 @@ void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group, GroupS
 
     while (index < s.numSamples)
     {
+        if (s.offset + index >= changeAt)
+            followHandOver(s, index, group);
+
         if (envelope_.isIdle())
         {
             if (lookahead.isStartScheduled())
@@ -137,10 +207,11 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
 {
     const int start = index;
     const float gain = envelope_.gain();
-    int end = s.numSamples;
+    const int stop = start + untilChange(s, start);
+    int end = stop;
     int silenced = start;
 
-    if (group.listening())
+    if (listening(group))
     {
         int from = start;
 
@@ -148,15 +219,15 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
         // out: a quiet stretch at the start is counted and silenced in one pass.
         if (s.inputLeft == s.left)
         {
-            silenced = SampleOps::silenceWhileQuiet(s.left, s.right, start, s.numSamples,
-                                                    group.level, gain);
+            silenced =
+                SampleOps::silenceWhileQuiet(s.left, s.right, start, stop, group.level, gain);
             passQuiet(silenced - start, group);
             from = silenced;
         }
 
         if (rearm.isWaiting())
         {
-            from = rearm.process(s.inputLeft, s.inputRight, from, s.numSamples, group.level,
+            from = rearm.process(s.inputLeft, s.inputRight, from, stop, group.level,
                                  group.rearmSamples);
 
             if (!rearm.isWaiting())
@@ -164,14 +235,14 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
         }
 
         if (!rearm.isWaiting())
-            end = detector_.process(s.inputLeft, s.inputRight, from, s.numSamples, group.level);
+            end = detector_.process(s.inputLeft, s.inputRight, from, stop, group.level);
     }
 
     SampleOps::multiply(s.left + silenced, gain, end - silenced);
     SampleOps::multiply(s.right + silenced, gain, end - silenced);
     index = end;
 
-    if (end == s.numSamples)
+    if (end == stop)
         return;
 
     if (lookahead.scheduleStart(detector_.onsetDistance(), delay))
@@ -204,6 +275,13 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
     ended = true;
     detector_.reset();
     rearm.begin(group.rearmSamples);
+
+    if (handOver != nullptr)
+    {
+        handOver->envelopeEnded(s.offset + index);
+        open = handOver->isOpen();
+        changeAt = handOver->nextChange();
+    }
 }
 
 // A stretch of quiet samples: it brings a waiting device nearer to arming,

@@ -2,6 +2,7 @@
 
 #include "CountingDetector.h"
 #include "Envelope.h"
+#include "GroupHandOver.h"
 #include "GroupSettings.h"
 #include "GroupSnapshot.h"
 #include "Lookahead.h"
@@ -30,8 +31,24 @@ class GateEngine
     // Processes a block in place. With triggered (the "Trigger" value went
     // up) the envelope starts on the block's first sample, after that
     // sample's detection. Returns whether an envelope ran out in the block.
+    // With a hand-over, the device is open where the hand-over says, which
+    // may change within the block, and an envelope that runs out tells it;
+    // without one, where the snapshot says.
     bool process(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                 GroupSettings& knobs, bool triggered) noexcept;
+                 GroupSettings& knobs, bool triggered,
+                 GroupHandOver* groupHandOver = nullptr) noexcept;
+
+    // Before a block: detection over the last back samples of kept input, up
+    // to the lookahead's delay, which the device was open for without knowing
+    // it. A hit found there starts its envelope on its onset in the delayed
+    // signal, or on the block's first sample when that has passed.
+    void catchUp(int back, const GroupSnapshot& group, GroupSettings& knobs) noexcept;
+
+    // Whether a hit is found and waits for its onset, or its envelope plays.
+    bool hasFoundHit() const noexcept
+    {
+        return !envelope_.isIdle() || lookahead.isStartScheduled();
+    }
 
     // A bypassed block: only the lookahead's delay, so that the output keeps
     // its latency. Returns false, touching no sample, when the delay is 0.
@@ -54,7 +71,15 @@ class GateEngine
         const float* inputLeft;
         const float* inputRight;
         int numSamples;
+        // Where the stretch starts in the block.
+        int offset;
     };
+
+    bool listening(const GroupSnapshot& group) const noexcept { return group.detecting && open; }
+    // The samples of the stretch from index on before the device's openness
+    // may change.
+    int untilChange(const Stretch& s, int index) const noexcept;
+    void followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept;
 
     void startEnvelope(GroupSettings& knobs) noexcept;
     void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group,
@@ -72,6 +97,12 @@ class GateEngine
     RearmWait rearm;
     Lookahead lookahead;
     Envelope envelope_;
+    // The hand-over of the block being processed, if any.
+    GroupHandOver* handOver = nullptr;
+    bool open = false;
+    // The sample of the block from which the hand-over may change the
+    // device's openness; GroupHandOver::noChange without one.
+    int changeAt = GroupHandOver::noChange;
     bool started = false;
     bool ended = false;
 };

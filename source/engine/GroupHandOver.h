@@ -1,52 +1,158 @@
 #pragma once
 
+#include "GroupCount.h"
+#include "GroupTurn.h"
 #include "RandomSource.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
+#include <limits>
 
 // One group's entries in the shared record that the hand-over works on.
 struct GroupSlot
 {
     std::atomic<int32_t>& lastDevice;
-    std::atomic<int32_t>& currentDevice;
-    std::atomic<bool>& advancePending;
+    // A GroupTurn, packed.
+    std::atomic<uint64_t>& turn;
+    // The end of the furthest block a device of the group has begun.
+    std::atomic<int64_t>& count;
 };
 
-// The device's part in its group's hand-over. A device whose envelope has run
-// out raises the group's pending flag; the group's device 0, at the start of
-// its next block, clears it and moves the open device on by the group's mode.
+// The device's part in its group's hand-over, on the group's common count of
+// samples. A device whose envelope runs out moves the group's turn on by the
+// mode, from a sample that does not depend on the host's blocks or order:
+// - without lookahead, from the start of the block after the one in which the
+//   envelope ended;
+// - with lookahead, from the sample after the envelope's last one. A device
+//   that learns of its turn only at its next block (the host ran it first)
+//   catches up on the input it keeps for the lookahead. When a block is
+//   longer than the lookahead, the device whose envelope ended stays open
+//   until the lookahead's length before its block's end (and on to the
+//   block's end while its count is above 0), so that the next device, which
+//   may learn of its turn only at its next block, can still catch up from
+//   there. A hit found meanwhile plays on time on the device whose envelope
+//   ended, and the next hand-over moves the group on once more for it.
+// Each device reads the turn at the start of each block, and follows the
+// changes it makes itself within the block. Several ends that hand over from
+// the same sample move the group once.
 class GroupHandOver
 {
   public:
-    // Forward for ping-pong; a fresh device counts as open.
+    static constexpr int noChange = INT_MAX;
+
+    // Joins the group afresh at the next block; a fresh device counts as
+    // open.
     void reset() noexcept;
 
-    // At the start of a block of the group's device 0: the pending advance.
-    void advance(GroupSlot slot, int32_t mode, RandomSource& random) noexcept;
+    // Joins the group's count afresh at the next block, as after a pause.
+    void rejoin() noexcept;
 
-    // At the start of every block: whether this device is the group's open
-    // device, and whether it has just become so.
-    struct Openness
+    struct BlockStart
     {
-        bool open;
+        // The device has become the open device at the block's start.
         bool justOpened;
+        // Samples of kept input before the block that the device is open for
+        // and has not listened to yet.
+        int catchUp;
     };
-    Openness followOpenDevice(GroupSlot slot, int32_t deviceNumber) noexcept
+
+    // At the start of every block: places it on the group's count and reads
+    // the group's turn. delay is the lookahead in samples, 0 when off.
+    BlockStart beginBlock(GroupSlot slot, int32_t deviceNumber, int numSamples, int delay,
+                          int32_t groupMode, RandomSource& source) noexcept
     {
-        const bool open = slot.currentDevice.load(std::memory_order_relaxed) == deviceNumber;
-        const bool justOpened = open && !wasOpen;
+        // A device that moves to another group joins that group's count.
+        if (turnWord != &slot.turn)
+        {
+            count.reset();
+            turnWord = &slot.turn;
+            lastDevice = &slot.lastDevice;
+        }
+
+        count.beginBlock(slot.count, numSamples);
+        random = &source;
+        device = deviceNumber;
+        mode = groupMode;
+        lookaheadDelay = delay;
+        putOffTo = noPutOff;
+        turn = GroupTurn::unpack(slot.turn.load(std::memory_order_relaxed));
+
+        const int64_t start = count.blockStart();
+        open = turn.openAt(start) == device;
+        change = turn.since > start && turn.since < count.blockEnd()
+                     ? static_cast<int>(turn.since - start)
+                     : noChange;
+
+        if (open == wasOpen)
+            return {false, 0};
+
         wasOpen = open;
-        return {open, justOpened};
+        return {open, open ? catchUpFor(delay) : 0};
     }
 
-    // After a block in which the device's envelope ran out.
-    static void envelopeEnded(GroupSlot slot) noexcept
+    // Whether the device is open at the sample of the block last reached.
+    bool isOpen() const noexcept { return open; }
+
+    // The sample of the block from which the device's openness may change;
+    // noChange when it stays for the rest of the block.
+    int nextChange() const noexcept { return change; }
+
+    // The block's processing has reached index, at or after nextChange. found:
+    // a hit is found or its envelope plays; counting: the count is above 0.
+    // Returns whether the device has just become open.
+    bool reachChange(int index, bool found, bool counting) noexcept;
+
+    // The envelope ran out on the sample before index.
+    void envelopeEnded(int index) noexcept;
+
+    // After the block's last sample.
+    void endBlock(bool found) noexcept
     {
-        slot.advancePending.store(true, std::memory_order_relaxed);
+        if (putOffTo != noPutOff)
+            endPutOff(found);
     }
+
+    int64_t blockStart() const noexcept { return count.blockStart(); }
 
   private:
-    bool pingPongForward = true;
+    void handOverAt(int64_t sample) noexcept;
+    void endPutOff(bool found) noexcept;
+    void keepTurn() noexcept;
+    int catchUpFor(int delay) const noexcept;
+
+    // Openness at the block's sample index, and where it changes next.
+    void follow(int index) noexcept
+    {
+        const int64_t at = count.blockStart() + index;
+        open = turn.openAt(at) == device;
+        change = noChange;
+
+        if (turn.since > at && turn.since < count.blockEnd())
+            change = static_cast<int>(turn.since - count.blockStart());
+
+        if (putOffTo != noPutOff && putOffTo > at)
+            change = std::min(change, static_cast<int>(putOffTo - count.blockStart()));
+    }
+
+    int32_t nextDevice(int32_t device, int32_t last, bool& pingPongForward) noexcept;
+
+    GroupCount count;
+    std::atomic<uint64_t>* turnWord = nullptr;
+    std::atomic<int32_t>* lastDevice = nullptr;
+    RandomSource* random = nullptr;
+    GroupTurn turn;
+    int32_t device = 0;
+    int32_t mode = 0;
+    int lookaheadDelay = 0;
+    int change = noChange;
+    // A hand-over put off to this sample of the count; noPutOff when none is.
+    static constexpr int64_t noPutOff = std::numeric_limits<int64_t>::min();
+    int64_t putOffTo = noPutOff;
+    // Hand-overs that hits played while one was put off have kept back.
+    static constexpr int mostOwed = 1 << 16;
+    int owed = 0;
+    bool open = true;
     bool wasOpen = true;
 };

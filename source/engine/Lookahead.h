@@ -41,12 +41,13 @@ class Lookahead
     // Puts the envelope's start off until the onset, onsetDistance samples
     // before the sample that found the hit, comes out of a line of this delay
     // (an onset further back starts delay samples back). Returns true when it
-    // is due at once.
-    bool scheduleStart(int onsetDistance, int delay) noexcept
+    // is due at once. A hit found passed samples ago, on kept input, starts
+    // that much sooner; one whose start has passed is due at once.
+    bool scheduleStart(int onsetDistance, int delay, int passed = 0) noexcept
     {
-        const int wait = delay - std::min(onsetDistance, delay);
+        const int wait = delay - std::min(onsetDistance, delay) - passed;
 
-        if (wait == 0)
+        if (wait <= 0)
             return true;
 
         samplesToStart = wait;

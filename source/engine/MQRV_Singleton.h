@@ -13,6 +13,9 @@
 // The process-wide record through which the instances of a group cooperate.
 // Every field is a relaxed atomic: readers and writers on different threads
 // never lock, and every load and store is whole.
+static_assert(std::atomic<uint64_t>::is_always_lock_free &&
+              std::atomic<int64_t>::is_always_lock_free);
+
 class MQRV_Singleton : public juce::DeletedAtShutdown
 {
   public:
@@ -29,8 +32,11 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
     static bool isValidGroup(int group) noexcept { return group >= 0 && group < numGroups; }
 
     std::atomic<int32_t> lastDevice[numGroups]{};
-    std::atomic<int32_t> currentDevice[numGroups]{};
-    std::atomic<bool> advancePending[numGroups]{};
+    // Per group, whose turn it is: a GroupTurn, packed.
+    std::atomic<uint64_t> turn[numGroups]{};
+    // Per group, the end of the furthest block that one of its devices has
+    // begun: the group's common count of samples.
+    std::atomic<int64_t> sampleCount[numGroups]{};
     GroupSettings groups[numGroups];
 
     // Every device's latency update, for the changes that may move it.

@@ -100,6 +100,7 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlo
         sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
 
     engine.prepare(sampleRate.load(relaxed));
+    handOver.rejoin();
     delayLineLength.store(engine.longestDelay(), relaxed);
 
     // The new rate moves this device's latency only.
@@ -150,31 +151,32 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
         sampleRate.store(static_cast<int32_t>(rate), relaxed);
 
     const int group = activeGroup();
-    const auto slot = slotOf(group);
     auto snapshot = takeSnapshot(group);
-
-    if (deviceNumber.load(relaxed) == 0)
-        handOver.advance(slot, snapshot.mode, random);
-
-    const auto openness = handOver.followOpenDevice(slot, deviceNumber.load(relaxed));
-    snapshot.open = openness.open;
-
-    if (openness.justOpened)
-        engine.deviceOpened(snapshot);
-
     const int numSamples = buffer.getNumSamples();
+
+    const auto start = handOver.beginBlock(slotOf(group), deviceNumber.load(relaxed), numSamples,
+                                           snapshot.lookaheadDelay, snapshot.mode, random);
+    snapshot.open = handOver.isOpen();
+
+    if (start.justOpened)
+        engine.deviceOpened(snapshot);
 
     if (buffer.getNumChannels() < 2 || numSamples <= 0)
         return;
 
-    const bool triggered = takeTrigger();
+    auto& knobs = shared->groups[group];
 
-    if (engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1), numSamples, snapshot,
-                       shared->groups[group], triggered))
-    {
-        GroupHandOver::envelopeEnded(slot);
+    if (start.catchUp > 0)
+        engine.catchUp(start.catchUp, snapshot, knobs);
+
+    const bool triggered = takeTrigger();
+    const bool ended = engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1),
+                                      numSamples, snapshot, knobs, triggered, &handOver);
+    handOver.endBlock(engine.hasFoundHit());
+    snapshot.open = handOver.isOpen();
+
+    if (ended)
         tellHostTriggerEnded();
-    }
 
     publishLamps(snapshot, numSamples);
 }

@@ -146,8 +146,7 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // Audio thread
     GroupSlot slotOf(int group) const noexcept
     {
-        return {shared->lastDevice[group], shared->currentDevice[group],
-                shared->advancePending[group]};
+        return {shared->lastDevice[group], shared->turn[group], shared->sampleCount[group]};
     }
 
     GroupSnapshot takeSnapshot(int group) const noexcept

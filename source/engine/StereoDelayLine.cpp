@@ -66,3 +66,8 @@ void StereoDelayLine::advance(int count) noexcept
     if (writePosition >= capacity)
         writePosition -= capacity;
 }
+
+int StereoDelayLine::keptStretch(int back) const noexcept
+{
+    return std::min(back, capacity - readPosition(back));
+}

@@ -34,6 +34,16 @@ class StereoDelayLine
 
     void advance(int count) noexcept;
 
+    // The input pushed before the current position, from back samples before
+    // it (back up to the longest delay): as many of them as lie in one piece
+    // of the storage, and where they are.
+    int keptStretch(int back) const noexcept;
+    const float* keptLeft(int back) const noexcept { return leftStore.data() + readPosition(back); }
+    const float* keptRight(int back) const noexcept
+    {
+        return rightStore.data() + readPosition(back);
+    }
+
   private:
     // The longest stretch beyond the delay that the storage leaves room for.
     static constexpr int longestStretch = 4096;

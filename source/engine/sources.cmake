@@ -3,6 +3,7 @@ set(MQRV_ENGINE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CountingDetector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Envelope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GateEngine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GroupCount.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GroupHandOver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Lookahead.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MQRV_Singleton.cpp

@@ -120,6 +120,7 @@ TEST_F(GateProcessing, TriggerGivesTheInitialEnvelope)
 TEST_F(GateProcessing, EnvelopeShapeFollowsTheKnobs)
 {
     auto& p = addProcessor();
+    record().lastDevice[0] = 1;
     auto& s = record().groups[0];
     s.threshold = 1.0f;
     s.attack = 0.05f; // 0.01 s = 441 samples
@@ -140,7 +141,7 @@ TEST_F(GateProcessing, EnvelopeShapeFollowsTheKnobs)
     EXPECT_LT(g[firstOne + ones], 1.0f);
     EXPECT_GT(g[firstOne + ones], g[firstOne + ones + 1]);
     EXPECT_EQ(g[1999], 0.0f);
-    EXPECT_EQ(record().advancePending[0].load(), true);
+    EXPECT_EQ(openDevice(), 1);
 }
 
 TEST_F(GateProcessing, ZeroAttackIsRaisedAndStoredBack)

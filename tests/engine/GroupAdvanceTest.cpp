@@ -5,26 +5,31 @@ namespace
 {
 using mqrv::test::EngineFixture;
 
-// One device 0 whose envelopes end by hand; the sequence of open devices that
-// its advances produce.
+// One device whose envelopes, started by hand, end within a block; the
+// sequence of open devices that its hand-overs produce.
 class GroupAdvance : public EngineFixture
 {
   protected:
     std::vector<int> openDevices(int mode, int last, int advances, int start = 0)
     {
         auto& p = processors.empty() ? addProcessor() : *processors.front();
+        auto& group = record().groups[0];
         record().lastDevice[0] = last;
-        record().groups[0].mode = mode;
-        record().currentDevice[0] = start;
+        group.mode = mode;
+        // Stages of one sample each, and no detection of their own.
+        group.attack = 0.0f;
+        group.hold = 0.0f;
+        group.decay = 0.0f;
+        group.threshold = 1.0f;
+        setOpenDevice(start);
 
-        std::vector<int> sequence{record().currentDevice[0].load()};
+        std::vector<int> sequence{openDevice()};
 
         for (int i = 0; i < advances; ++i)
         {
-            record().advancePending[0] = true;
-            process(p, 1, 0.0f, 0.0f);
-            EXPECT_FALSE(record().advancePending[0].load());
-            sequence.push_back(record().currentDevice[0].load());
+            p.triggerValue = 1.0f;
+            process(p, 8, 0.0f, 0.0f);
+            sequence.push_back(openDevice());
         }
 
         return sequence;
@@ -93,14 +98,11 @@ TEST_F(GroupAdvance, RandomStaysWithinTheGroup)
     EXPECT_NEAR(counts[0] / 5001.0, 1.0 / 6.0, 0.03);
 }
 
-TEST_F(GroupAdvance, OnlyDeviceZeroAdvances)
+// The device whose envelope ends hands the group on; no device 0 is needed.
+TEST_F(GroupAdvance, AGroupWithoutDeviceZeroHandsOver)
 {
-    auto& other = addProcessor(1);
-    record().lastDevice[0] = 2;
-    record().advancePending[0] = true;
-    process(other, 16, 0.0f, 0.0f);
-    EXPECT_TRUE(record().advancePending[0].load());
-    EXPECT_EQ(record().currentDevice[0].load(), 0);
+    addProcessor(1);
+    EXPECT_EQ(openDevices(0, 2, 2, 1), (std::vector<int>{1, 2, 0}));
 }
 
 // Three devices fed the same hits, processed in device order as a host would.
@@ -150,8 +152,8 @@ TEST_F(GroupAdvance, GroupsAreIsolated)
     process(a, 1);
     process(b, 1);
 
-    EXPECT_EQ(record().currentDevice[0].load(), 1);
-    EXPECT_EQ(record().currentDevice[1].load(), 0);
+    EXPECT_EQ(openDevice(0), 1);
+    EXPECT_EQ(openDevice(1), 0);
     EXPECT_EQ(record().groups[1].threshold.load(), 1.0f);
     EXPECT_EQ(record().groups[0].threshold.load(), 0.4f);
 }
@@ -161,7 +163,7 @@ TEST_F(GroupAdvance, MissingOpenDeviceKeepsTheGroupSilentUntilATrigger)
     auto& d0 = addProcessor(0);
     auto& d1 = addProcessor(1);
     record().lastDevice[0] = 1;
-    record().currentDevice[0] = 3; // no such device loaded
+    setOpenDevice(3); // no such device loaded
 
     for (auto* p : {&d0, &d1})
         EXPECT_EQ(process(*p, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
@@ -169,6 +171,6 @@ TEST_F(GroupAdvance, MissingOpenDeviceKeepsTheGroupSilentUntilATrigger)
     d1.triggerValue = 1.0f;
     process(d1, 10000, 0.0f, 0.0f);
     process(d0, 1, 0.0f, 0.0f);
-    EXPECT_EQ(record().currentDevice[0].load(), 0);
+    EXPECT_EQ(openDevice(), 0);
 }
 } // namespace

@@ -14,10 +14,37 @@ namespace
 struct Entries
 {
     std::atomic<int32_t> lastDevice{0};
-    std::atomic<int32_t> currentDevice{0};
-    std::atomic<bool> advancePending{false};
+    std::atomic<uint64_t> turn{0};
+    std::atomic<int64_t> count{0};
 
-    GroupSlot slot() { return {lastDevice, currentDevice, advancePending}; }
+    GroupSlot slot() { return {lastDevice, turn, count}; }
+    GroupTurn current() const { return GroupTurn::unpack(turn.load()); }
+};
+
+constexpr int blockSize = 64;
+
+// A device of the group, run block by block without samples: the hand-over's
+// side of the engine.
+struct Device
+{
+    explicit Device(int32_t deviceNumber) : number(deviceNumber) { handOver.reset(); }
+
+    GroupHandOver::BlockStart begin(Entries& entries, int delay = 0, int32_t mode = 0)
+    {
+        return handOver.beginBlock(entries.slot(), number, blockSize, delay, mode, random);
+    }
+
+    // A block in which the envelope ends on the sample before index.
+    void endsAt(Entries& entries, int index, int delay = 0, int32_t mode = 0)
+    {
+        begin(entries, delay, mode);
+        handOver.envelopeEnded(index);
+        handOver.endBlock(false);
+    }
+
+    int32_t number;
+    GroupHandOver handOver;
+    RandomSource random;
 };
 
 struct SequenceCase
@@ -26,7 +53,7 @@ struct SequenceCase
     int32_t mode;
     int32_t last;
     int32_t start;
-    std::vector<int32_t> expected; // the open device after each advance
+    std::vector<int32_t> expected; // the open device after each hand-over
 };
 
 class GroupHandOverSequence : public ::testing::TestWithParam<SequenceCase>
@@ -38,18 +65,14 @@ TEST_P(GroupHandOverSequence, MovesTheOpenDeviceByTheMode)
     const auto& c = GetParam();
     Entries entries;
     entries.lastDevice = c.last;
-    entries.currentDevice = c.start;
-    GroupHandOver handOver;
-    handOver.reset();
-    RandomSource random;
+    entries.turn = GroupTurn::openFromStart(c.start).pack();
+    Device device(0);
     std::vector<int32_t> sequence;
 
     for (size_t i = 0; i < c.expected.size(); ++i)
     {
-        GroupHandOver::envelopeEnded(entries.slot());
-        handOver.advance(entries.slot(), c.mode, random);
-        EXPECT_FALSE(entries.advancePending.load());
-        sequence.push_back(entries.currentDevice.load());
+        device.endsAt(entries, 10, 0, c.mode);
+        sequence.push_back(entries.current().open);
     }
 
     EXPECT_EQ(sequence, c.expected);
@@ -66,30 +89,166 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"unknown mode", 9, 3, 1, {1, 1}}),
     mqrv::test::caseName<SequenceCase>);
 
-TEST(GroupHandOver, NothingMovesWithoutAPendingAdvance)
+struct TimingCase
+{
+    const char* description;
+    int delay;
+    int endsBefore; // the envelope ends on the sample before this one
+    bool foundAtTheLatest;
+    bool countingAtTheLatest;
+    // From which sample of the block the next device is open; -1: none is.
+    int expectedSince;
+};
+
+class HandOverTiming : public ::testing::TestWithParam<TimingCase>
+{
+};
+
+// Device 0 of three, in its second block: samples 0 to 63 of the group's
+// count, since a fresh device's first block ends where the group's count is.
+TEST_P(HandOverTiming, TheNextDeviceIsOpenFromTheSampleOfTheRule)
+{
+    const auto& c = GetParam();
+    Entries entries;
+    entries.lastDevice = 2;
+    Device device(0);
+    device.begin(entries, c.delay);
+    device.handOver.endBlock(false);
+    device.begin(entries, c.delay);
+    ASSERT_EQ(device.handOver.blockStart(), 0);
+    device.handOver.envelopeEnded(c.endsBefore);
+
+    if (const int latest = device.handOver.nextChange(); latest != GroupHandOver::noChange)
+        device.handOver.reachChange(latest, c.foundAtTheLatest, c.countingAtTheLatest);
+
+    device.handOver.endBlock(c.foundAtTheLatest);
+
+    if (c.expectedSince < 0)
+    {
+        EXPECT_EQ(entries.current().open, 0);
+    }
+    else
+    {
+        EXPECT_EQ(entries.current().open, 1);
+        EXPECT_EQ(entries.current().since, c.expectedSince);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, HandOverTiming,
+    ::testing::Values(
+        TimingCase{"without lookahead at the next block", 0, 10, false, false, 64},
+        TimingCase{"lookahead at the sample after the end", 100, 10, false, false, 10},
+        TimingCase{"lookahead as long as the block", 64, 1, false, false, 1},
+        TimingCase{"long block a lookahead before its end", 20, 10, false, false, 44},
+        TimingCase{"long block near its end", 20, 50, false, false, 50},
+        TimingCase{"long block still counting at the end", 20, 10, false, true, 64},
+        TimingCase{"long block with a hit found keeps the turn", 20, 10, true, false, -1}),
+    mqrv::test::caseName<TimingCase>);
+
+// A hit played while a hand-over was put off keeps the turn; the hand-over
+// after it moves the group on for that hit too.
+TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)
 {
     Entries entries;
-    entries.lastDevice = 3;
-    GroupHandOver handOver;
-    RandomSource random;
-    handOver.advance(entries.slot(), GroupFacts::Forward, random);
-    EXPECT_EQ(entries.currentDevice.load(), 0);
+    entries.lastDevice = 2;
+    Device device(0);
+    device.begin(entries, 20);
+    device.handOver.endBlock(false);
+
+    device.begin(entries, 20);
+    device.handOver.envelopeEnded(10);
+    device.handOver.reachChange(device.handOver.nextChange(), true, true);
+    device.handOver.endBlock(true);
+    EXPECT_EQ(entries.current().open, 0);
+
+    device.endsAt(entries, 60, 20);
+    EXPECT_EQ(entries.current().open, 2);
+    EXPECT_EQ(entries.current().since, 64 + 60);
+
+    device.endsAt(entries, 60, 20);
+    EXPECT_EQ(entries.current().open, 0);
 }
+
+TEST(GroupHandOver, TwoEndsBeforeTheSameSampleMoveTheGroupOnce)
+{
+    Entries entries;
+    entries.lastDevice = 2;
+    Device first(0);
+    Device second(1);
+    first.endsAt(entries, 10);
+    second.endsAt(entries, 30);
+    EXPECT_EQ(entries.current().open, 1);
+    EXPECT_EQ(entries.current().before, 0);
+}
+
+struct ReceiverCase
+{
+    const char* description;
+    int delay;
+    int64_t since; // of the group's count
+    bool openAtStart;
+    int change; // sample of the block from which the device is open
+    int catchUp;
+};
+
+class HandOverReceiver : public ::testing::TestWithParam<ReceiverCase>
+{
+};
+
+// Device 1, at its second block (samples 0 to 63 of the group's count),
+// learns that the group is its own from a sample.
+TEST_P(HandOverReceiver, ListensFromTheSampleOrCatchesUp)
+{
+    const auto& c = GetParam();
+    Entries entries;
+    entries.lastDevice = 2;
+    Device device(1);
+    device.begin(entries, c.delay);
+    device.handOver.endBlock(false);
+    ASSERT_FALSE(device.handOver.isOpen());
+
+    GroupTurn turn;
+    turn.since = c.since;
+    turn.open = 1;
+    turn.before = 0;
+    entries.turn = turn.pack();
+    const auto start = device.begin(entries, c.delay);
+
+    EXPECT_EQ(device.handOver.isOpen(), c.openAtStart);
+    EXPECT_EQ(start.justOpened, c.openAtStart);
+    EXPECT_EQ(start.catchUp, c.catchUp);
+
+    if (!c.openAtStart)
+    {
+        ASSERT_EQ(device.handOver.nextChange(), c.change);
+        EXPECT_TRUE(device.handOver.reachChange(c.change, false, false));
+        EXPECT_TRUE(device.handOver.isOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, HandOverReceiver,
+    ::testing::Values(ReceiverCase{"within the block", 30, 20, false, 20, 0},
+                      ReceiverCase{"at the block's start", 30, 0, true, 0, 0},
+                      ReceiverCase{"in the block before", 30, -20, true, 0, 20},
+                      ReceiverCase{"further back than the lookahead", 30, -60, true, 0, 30},
+                      ReceiverCase{"before the device joined", 300, -500, true, 0, 64},
+                      ReceiverCase{"without lookahead", 0, -20, true, 0, 0}),
+    mqrv::test::caseName<ReceiverCase>);
 
 TEST(GroupHandOver, RandomGivesTheLastDeviceTwoBuckets)
 {
     Entries entries;
     entries.lastDevice = 2;
-    GroupHandOver handOver;
-    RandomSource random;
-    random.setSeed(4321);
+    Device device(0);
+    device.random.setSeed(4321);
     std::vector<int> counts(3, 0);
 
     for (int i = 0; i < 40000; ++i)
     {
-        GroupHandOver::envelopeEnded(entries.slot());
-        handOver.advance(entries.slot(), GroupFacts::Random, random);
-        ++counts[static_cast<size_t>(entries.currentDevice.load())];
+        device.endsAt(entries, 10, 0, GroupFacts::Random);
+        ++counts[static_cast<size_t>(entries.current().open)];
     }
 
     EXPECT_NEAR(counts[0] / 40000.0, 0.25, 0.015);
@@ -100,20 +259,43 @@ TEST(GroupHandOver, RandomGivesTheLastDeviceTwoBuckets)
 TEST(GroupHandOver, TellsWhenTheDeviceHasJustBecomeOpen)
 {
     Entries entries;
-    GroupHandOver handOver;
-    handOver.reset();
+    Device device(0);
 
     // A fresh device counts as open: it has not just become so.
-    const auto first = handOver.followOpenDevice(entries.slot(), 0);
-    EXPECT_TRUE(first.open);
-    EXPECT_FALSE(first.justOpened);
+    EXPECT_FALSE(device.begin(entries).justOpened);
+    EXPECT_TRUE(device.handOver.isOpen());
 
-    entries.currentDevice = 1;
-    EXPECT_FALSE(handOver.followOpenDevice(entries.slot(), 0).open);
+    entries.turn = GroupTurn::openFromStart(1).pack();
+    EXPECT_FALSE(device.begin(entries).justOpened);
+    EXPECT_FALSE(device.handOver.isOpen());
 
-    entries.currentDevice = 0;
-    EXPECT_TRUE(handOver.followOpenDevice(entries.slot(), 0).justOpened);
-    EXPECT_FALSE(handOver.followOpenDevice(entries.slot(), 0).justOpened);
+    entries.turn = GroupTurn::openFromStart(0).pack();
+    EXPECT_TRUE(device.begin(entries).justOpened);
+    EXPECT_FALSE(device.begin(entries).justOpened);
+}
+
+// Every field of the turn survives its packing into the record's word, at
+// the ends of their ranges.
+TEST(GroupTurn, PacksIntoOneWord)
+{
+    for (int64_t since : {int64_t{0}, int64_t{-1}, int64_t{1} << 40, GroupTurn::earliestSample})
+        for (int32_t device : {0, 11, 127, -128})
+            for (bool forward : {true, false})
+            {
+                GroupTurn turn;
+                turn.since = since;
+                turn.open = device;
+                turn.before = 3;
+                turn.pingPongForward = forward;
+                const auto back = GroupTurn::unpack(turn.pack());
+                EXPECT_EQ(back.since, since);
+                EXPECT_EQ(back.open, device);
+                EXPECT_EQ(back.before, 3);
+                EXPECT_EQ(back.pingPongForward, forward);
+            }
+
+    EXPECT_EQ(GroupTurn::unpack(0).open, 0);
+    EXPECT_TRUE(GroupTurn::unpack(0).pingPongForward);
 }
 
 // The same floats as the framework's generator for the same seed, so a

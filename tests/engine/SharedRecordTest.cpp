@@ -16,8 +16,8 @@ TEST_F(SharedRecord, StartsWithTheInitialValuesInEverySlot)
     {
         SCOPED_TRACE(g);
         EXPECT_EQ(r.lastDevice[g].load(), 0);
-        EXPECT_EQ(r.currentDevice[g].load(), 0);
-        EXPECT_FALSE(r.advancePending[g].load());
+        EXPECT_EQ(openDevice(g), 0);
+        EXPECT_EQ(r.sampleCount[g].load(), 0);
         EXPECT_EQ(r.groups[g].threshold.load(), 0.4f);
         EXPECT_EQ(r.groups[g].attack.load(), 0.001f);
         EXPECT_EQ(r.groups[g].decay.load(), 0.001f);
@@ -39,7 +39,7 @@ TEST_F(SharedRecord, ThresholdMovedForOneInstanceIsWhatTheOtherDetectsAgainst)
     auto& a = addProcessor(0);
     auto& b = addProcessor(1);
     a.shared->groups[0].threshold = 0.9f;
-    record().currentDevice[0] = 1;
+    setOpenDevice(1);
 
     // 0.5 is loud at 0.4 but quiet at 0.9.
     EXPECT_EQ(process(b, 1000, 0.5f, 0.5f).getMagnitude(0, 0, 1000), 0.0f);

@@ -78,8 +78,7 @@ struct Device
 
 void resetGroup(MQRV_Singleton& record)
 {
-    record.currentDevice[0].store(0, relaxed);
-    record.advancePending[0].store(false, relaxed);
+    record.turn[0].store(0, relaxed);
     record.groups[0].threshold.store(GroupFacts::Defaults::threshold, relaxed);
     record.groups[0].attack.store(GroupFacts::Defaults::attack, relaxed);
     record.groups[0].decay.store(GroupFacts::Defaults::decay, relaxed);
@@ -211,7 +210,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
     processBoth(16, 0.0f);
     letTheEditorPoll();
 
-    EXPECT_EQ(first.processor.shared->currentDevice[0].load(relaxed), 1);
+    EXPECT_EQ(GroupTurn::unpack(first.processor.shared->turn[0].load(relaxed)).open, 1);
     EXPECT_EQ(first.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
     EXPECT_EQ(second.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
     EXPECT_TRUE(samePixels(first.openLight(), secondUnlit));

@@ -214,8 +214,7 @@ TEST(ThreadStress, SurvivesAHostileHost)
         StateChunk::write(fields, chunk);
         group.back()->setStateInformation(chunk.getData(), static_cast<int>(chunk.getDataSize()));
     }
-    group[0]->shared->currentDevice[1] = 0;
-    group[0]->shared->advancePending[1] = false;
+    group[0]->shared->turn[1] = 0;
 
     std::vector<int> routedTo;
     juce::AudioBuffer<float> buffer(2, 400);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+// A device's place on its group's common count of samples. The shared record
+// keeps, per group, the end of the furthest block that any device of the group
+// has begun; each device counts its own blocks on from where it joined.
+//
+// A device joins at its first block, and again after a reset: it takes the
+// group's end less its block as the block's start, the place it has when
+// another device of the group has already begun the same block. A device
+// that finds the group more than its longest block ahead (the host did not
+// call it for a while) joins again in the same way. Only input kept since the
+// last join lines up with the count.
+class GroupCount
+{
+  public:
+    // The next block joins the group afresh.
+    void reset() noexcept { joined = false; }
+
+    // Places a block of numSamples on the count and moves the group's end on
+    // to the block's end when it lies further.
+    void beginBlock(std::atomic<int64_t>& groupEnd, int numSamples) noexcept
+    {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        int64_t furthest = groupEnd.load(relaxed);
+        const int64_t next = start + length;
+
+        if (joined && furthest <= next + std::max(longestBlock, numSamples))
+        {
+            start = next;
+            longestBlock = std::max(longestBlock, numSamples);
+        }
+        else
+        {
+            join(furthest, numSamples);
+        }
+
+        length = numSamples;
+        const int64_t end = start + numSamples;
+
+        // A plain store: devices that begin the same block at once store the
+        // same end.
+        if (furthest < end)
+            groupEnd.store(end, relaxed);
+    }
+
+    int64_t blockStart() const noexcept { return start; }
+    int64_t blockEnd() const noexcept { return start + length; }
+
+    // The first sample from which the device's kept input lines up with the
+    // count.
+    int64_t keptFrom() const noexcept { return joinedAt; }
+
+  private:
+    void join(int64_t furthest, int numSamples) noexcept;
+
+    bool joined = false;
+    int64_t start = 0;
+    int64_t joinedAt = 0;
+    int length = 0;
+    int longestBlock = 0;
+};
