@@ -1,0 +1,160 @@
+#include "DrumsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+void DrumsDetector::prepare(double sampleRate)
+{
+    blockLength =
+        std::max(1, static_cast<int>(std::lround(blockMilliseconds * sampleRate / 1000.0)));
+    restart();
+}
+
+void DrumsDetector::restart()
+{
+    blockPeak = 0.0f;
+    blockFill = 0;
+    blockPeaks.fill(0.0f);
+    spanPeaks.fill(0.0f);
+    blocksDone = 0;
+    spansDone = 0;
+    spanPeak = 0.0f;
+    reference = 0.0f;
+    heard = 0;
+    primed = 0;
+    blocksSinceRestart = 0;
+    priming = true;
+    primingPeak = 0.0f;
+    foundOnsetDistance = 0;
+}
+
+void DrumsDetector::prime(const float* left, const float* right, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
+        blockPeak = std::max(blockPeak, magnitude);
+
+        if (++blockFill == blockLength)
+            finishBlock();
+    }
+
+    heard += count;
+    primed = heard;
+}
+
+float DrumsDetector::triggerLevel(float level) const
+{
+    return priming ? std::numeric_limits<float>::infinity()
+                   : std::max(level, riseRatio * reference);
+}
+
+int DrumsDetector::process(const float* left, const float* right, int start, int end, float level)
+{
+    float trigger = triggerLevel(level);
+    float peak = blockPeak;
+    int fill = blockFill;
+
+    for (int i = start; i < end; ++i)
+    {
+        const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
+
+        if (magnitude > trigger)
+        {
+            blockPeak = peak;
+            blockFill = fill;
+            heard += i - start;
+            foundOnsetDistance = onsetDistanceFor(level, heard - primed);
+            return i;
+        }
+
+        peak = std::max(peak, magnitude);
+
+        if (++fill == blockLength)
+        {
+            blockPeak = peak;
+            finishBlock();
+            peak = 0.0f;
+            fill = 0;
+            trigger = triggerLevel(level);
+        }
+    }
+
+    blockPeak = peak;
+    blockFill = fill;
+    heard += end - start;
+    return end;
+}
+
+// A full block: into the block ring, and into the span it completes. A full
+// span moves the reference stretch on. Priming ends once its blocks are heard:
+// what it heard stands for everything before.
+void DrumsDetector::finishBlock()
+{
+    blockPeaks[static_cast<size_t>(blocksDone % fineRing)] = blockPeak;
+    ++blocksDone;
+    spanPeak = std::max(spanPeak, blockPeak);
+    primingPeak = std::max(primingPeak, blockPeak);
+    blockPeak = 0.0f;
+    blockFill = 0;
+
+    if (blocksDone % blocksPerSpan == 0)
+    {
+        spanPeaks[static_cast<size_t>(spansDone % spanRing)] = spanPeak;
+        ++spansDone;
+        spanPeak = 0.0f;
+
+        if (!priming)
+        {
+            float largest = 0.0f;
+
+            for (int k = referenceGapSpans; k < referenceGapSpans + referenceSpans; ++k)
+                largest = std::max(
+                    largest,
+                    spanPeaks[static_cast<size_t>((spansDone - 1 - k + spanRing) % spanRing)]);
+
+            reference = largest;
+        }
+    }
+
+    if (priming && ++blocksSinceRestart >= primingBlocks)
+    {
+        priming = false;
+        spanPeaks.fill(primingPeak);
+        reference = primingPeak;
+    }
+}
+
+// Walks back from the found sample through the blocks that stand above what
+// was there before; one quieter block between two louder ones (a zero
+// crossing of a low drum) does not end the walk. Never reaches back before
+// listening started.
+int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
+{
+    const float floor = std::max(reference, level * silenceFloorRatio);
+    int64_t distance = 0;
+
+    if (blockFill > 0 && blockPeak <= floor)
+        return 0;
+
+    distance = blockFill;
+    int quiet = 0;
+
+    for (int k = 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
+    {
+        const float peak = blockPeaks[static_cast<size_t>((blocksDone - k) % fineRing)];
+
+        if (peak > floor)
+        {
+            distance += static_cast<int64_t>(quiet + 1) * blockLength;
+            quiet = 0;
+        }
+        else if (++quiet > quietBlocksInOnset)
+        {
+            break;
+        }
+    }
+
+    return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
+}
