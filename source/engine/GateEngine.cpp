@@ -5,11 +5,15 @@
 void GateEngine::prepare(int sampleRate)
 {
     lookahead.prepare(sampleRate);
+    drums.prepare(sampleRate);
 }
 
 void GateEngine::reset() noexcept
 {
     detector_.reset();
+    drums.restart();
+    drumsHeardLast = false;
+    awaitingHandOver = false;
     rearm.reset();
     lookahead.reset();
     envelope_.reset();
@@ -29,11 +33,16 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     ended = false;
     envelope_.prepare(group.sampleRate);
 
+    // An envelope that ended counts nothing more until the group has handed
+    // over: the rest of its hit is not a new one.
+    if (!group.handOverPending)
+        awaitingHandOver = false;
+
     if (triggered)
     {
         if (envelope_.isIdle() && !lookahead.isStartScheduled() && !rearm.isWaiting() &&
-            group.listening())
-            detector_.process(left, right, 0, 1, group.level);
+            listens(group))
+            detect(left, right, 0, 1, group);
 
         lookahead.cancelStart();
         startEnvelope(knobs);
@@ -93,8 +102,9 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
 
         line.push(l, r, count);
 
-        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !group.listening())
+        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !listens(group))
         {
+            drumsHeardLast = false;
             line.pullScaled(l, r, count, delay, envelope_.gain());
         }
         else
@@ -140,13 +150,17 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     int end = s.numSamples;
     int silenced = start;
 
-    if (group.listening())
+    if (!listens(group))
+        drumsHeardLast = false;
+
+    if (listens(group))
     {
         int from = start;
 
         // Without lookahead the samples detection reads are the ones written
         // out: a quiet stretch at the start is counted and silenced in one pass.
-        if (s.inputLeft == s.left)
+        // The Drums detector hears every sample.
+        if (s.inputLeft == s.left && !group.drums)
         {
             silenced = SampleOps::silenceWhileQuiet(s.left, s.right, start, s.numSamples,
                                                     group.level, gain);
@@ -161,10 +175,11 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
 
             if (!rearm.isWaiting())
                 detector_.restartRun();
+            drumsHeardLast = false;
         }
 
         if (!rearm.isWaiting())
-            end = detector_.process(s.inputLeft, s.inputRight, from, s.numSamples, group.level);
+            end = detect(s.inputLeft, s.inputRight, from, s.numSamples, group);
     }
 
     SampleOps::multiply(s.left + silenced, gain, end - silenced);
@@ -174,8 +189,27 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     if (end == s.numSamples)
         return;
 
-    if (lookahead.scheduleStart(detector_.onsetDistance(), delay))
+    if (lookahead.scheduleStart(onsetDistance(group), delay))
         startEnvelope(knobs);
+}
+
+int GateEngine::detect(const float* left, const float* right, int from, int end,
+                       const GroupSnapshot& group) noexcept
+{
+    if (!group.drums)
+        return detector_.process(left, right, from, end, group.level);
+
+    if (!drumsHeardLast)
+        drums.restart();
+
+    const int found = drums.process(left, right, from, end, group.level);
+    drumsHeardLast = found == end;
+    return found;
+}
+
+int GateEngine::onsetDistance(const GroupSnapshot& group) const noexcept
+{
+    return group.drums ? drums.onsetDistance() : detector_.onsetDistance();
 }
 
 // Silence until the envelope that detection found starts.
@@ -202,6 +236,8 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
         return;
 
     ended = true;
+    awaitingHandOver = true;
+    drumsHeardLast = false;
     detector_.reset();
     rearm.begin(group.rearmSamples);
 }

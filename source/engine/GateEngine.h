@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CountingDetector.h"
+#include "DrumsDetector.h"
 #include "Envelope.h"
 #include "GroupSettings.h"
 #include "GroupSnapshot.h"
@@ -67,8 +68,21 @@ class GateEngine
     void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group,
                      GroupSettings& knobs) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
+    // Whether the device counts its input now: open, detecting, and, with the
+    // Drums detector, not waiting for the hand-over after its own envelope.
+    bool listens(const GroupSnapshot& group) const noexcept
+    {
+        return group.listening() && !(group.drums && awaitingHandOver);
+    }
+    int detect(const float* left, const float* right, int from, int end,
+               const GroupSnapshot& group) noexcept;
+    int onsetDistance(const GroupSnapshot& group) const noexcept;
 
     CountingDetector detector_;
+    DrumsDetector drums;
+    // The Drums detector starts afresh when listening starts again.
+    bool drumsHeardLast = false;
+    bool awaitingHandOver = false;
     RearmWait rearm;
     Lookahead lookahead;
     Envelope envelope_;
