@@ -132,29 +132,35 @@ void DrumsDetector::finishBlock()
 // listening started.
 int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
 {
-    const float floor = std::max(reference, level * silenceFloorRatio);
+    const float tailFloor = tailFloorRatio * reference;
+    const float floor = std::max(tailFloor, level * silenceFloorRatio);
     int64_t distance = 0;
 
-    if (blockFill > 0 && blockPeak <= floor)
-        return 0;
-
-    distance = blockFill;
-    int quiet = 0;
-
-    for (int k = 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
+    if (blockFill == 0 || blockPeak > floor)
     {
-        const float peak = blockPeaks[static_cast<size_t>((blocksDone - k) % fineRing)];
+        distance = blockFill;
+        int quiet = 0;
 
-        if (peak > floor)
+        for (int k = 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
         {
-            distance += static_cast<int64_t>(quiet + 1) * blockLength;
-            quiet = 0;
-        }
-        else if (++quiet > quietBlocksInOnset)
-        {
-            break;
+            const float peak = blockPeaks[static_cast<size_t>((blocksDone - k) % fineRing)];
+
+            if (peak > floor)
+            {
+                distance += static_cast<int64_t>(quiet + 1) * blockLength;
+                quiet = 0;
+            }
+            else if (++quiet > quietBlocksInOnset)
+            {
+                break;
+            }
         }
     }
+
+    // Over a tail the stroke's first samples lie under what is left of it: the
+    // hit starts a block before it stands out.
+    if (tailFloor > level * silenceFloorRatio)
+        distance += blockLength;
 
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
 }

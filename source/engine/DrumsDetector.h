@@ -30,6 +30,7 @@ class DrumsDetector
     static constexpr int primingBlocks = 12; // 3 ms
     static constexpr float riseRatio = 2.0f;
     static constexpr float silenceFloorRatio = 0.125f;
+    static constexpr float tailFloorRatio = 1.41f;
     static constexpr int longestOnsetBlocks = 80; // 20 ms
     // Quieter blocks in a row that the walk back to a hit's first sample
     // passes: the zero crossings of a low drum.

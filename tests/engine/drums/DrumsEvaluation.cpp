@@ -208,6 +208,9 @@ int main(int argc, char** argv)
         model.lookaheadMs = std::atoi(argv[2]);
     if (argc > 3)
         model.blockSize = std::atoi(argv[3]);
+    // As the engine does, listening primes on what it hears first; with
+    // MQRV_PRIME_FROM_LINE on the lookahead's delay line instead.
+    const bool primeFromLine = std::getenv("MQRV_PRIME_FROM_LINE") != nullptr;
 
     if (!drumKitsInstalled())
     {
@@ -227,29 +230,12 @@ int main(int argc, char** argv)
         const auto track = buildDrumTrack(id, 44100.0);
         DrumsDetector drums;
         drums.prepare(44100.0);
-        const auto stems = split(track, drums, threshold, envelopeFor(id), model, true);
+        const auto stems = split(track, drums, threshold, envelopeFor(id), model, primeFromLine);
         for (const auto& hit : track.hits)
             std::printf("hit %8d peak %.3f\n", hit.onset, hit.peak);
         for (const auto& stem : stems)
             std::printf("stem %d %8d..%8d\n", stem.device, stem.start, stem.end);
         std::printf("%s\n", describeScore(scoreSplit(track, stems)).c_str());
-        if (const char* probe = std::getenv("MQRV_PROBE"))
-        {
-            const int from = std::atoi(probe);
-            const float* l = track.samples.getReadPointer(0);
-            const float* r = track.samples.getReadPointer(1);
-            drums.restart();
-            drums.prime(l + from - 441, r + from - 441, 441);
-            const int found = drums.process(l, r, from, track.length(), threshold * threshold);
-            std::printf("found %d, onset distance %d\n", found, drums.onsetDistance());
-            for (int i = from - 441; i < from + 1500; i += 44)
-            {
-                float m = 0.0f;
-                for (int k = i; k < i + 44; ++k)
-                    m = std::max(m, std::max(std::abs(l[k]), std::abs(r[k])));
-                std::printf("%d %.4f\n", i, static_cast<double>(m));
-            }
-        }
         return 0;
     }
 
@@ -267,8 +253,8 @@ int main(int argc, char** argv)
 
                 const auto drumsSweep = sweep(
                     [&](float threshold) {
-                        return scoreSplit(track,
-                                          split(track, drums, threshold, envelope, model, true));
+                        return scoreSplit(
+                            track, split(track, drums, threshold, envelope, model, primeFromLine));
                     });
                 const auto classicSweep = sweep(
                     [&](float threshold) {
