@@ -157,9 +157,12 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
         }
     }
 
-    // Over a tail the stroke's first samples lie under what is left of it: the
-    // hit starts a block before it stands out.
-    if (tailFloor > level * silenceFloorRatio)
+    // Over a tail the stroke's first samples lie under what is left of it:
+    // when the block before the walk's first one already stands above what is
+    // left, the hit starts there.
+    const int64_t walked = (distance - blockFill) / blockLength + 1;
+    if (tailFloor > level * silenceFloorRatio && walked <= blocksDone &&
+        blockPeaks[static_cast<size_t>((blocksDone - walked) % fineRing)] > reference)
         distance += blockLength;
 
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
