@@ -187,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--lookahead takes off, 5, 10 or 20 (milliseconds), not '10ms'"},
         BadCase{"Rearm not on the list", options({"--rearm", "20"}),
                 "--rearm takes off, 10, 25, 50 or 100 (milliseconds), not '20'"},
+        BadCase{"Detect not on the list", options({"--detect", "snare"}),
+                "--detect takes classic or drums, not 'snare'"},
         BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"}),
     caseName<BadCase>);
 } // namespace

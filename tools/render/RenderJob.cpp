@@ -129,6 +129,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.mode = modeName(options.mode);
     report.lookahead = lookaheadName(options.lookahead);
     report.rearm = rearmName(options.rearm);
+    report.detect = detectName(options.detect);
     report.latency = measured.latency;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
@@ -152,8 +153,9 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
     // The timed group choices only where they are on, to keep the line short.
     const juce::String lookahead = options.lookahead != 0 ? ", lookahead " + report.lookahead : "";
     const juce::String rearm = options.rearm != 0 ? ", re-arm " + report.rearm : "";
+    const juce::String detect = options.detect != 0 ? ", detect " + report.detect : "";
     picture.details = juce::String(devices) + (devices == 1 ? " device" : " devices") + ", group " +
-                      report.group + ", " + report.mode + ", threshold " +
+                      report.group + ", " + report.mode + detect + ", threshold " +
                       juce::String(options.threshold, 2) + ", hold " +
                       juce::String(options.hold, 2) + lookahead + rearm + ", " +
                       juce::String(report.seconds, 2) + " s at " +

@@ -57,6 +57,19 @@ bool parseMode(const juce::String& text, GroupFacts::Mode& result)
     return false;
 }
 
+// A detector's name as the panel shows it, in any case.
+bool parseDetect(const juce::String& text, int& result)
+{
+    for (int choice = 0; choice < GroupChoices::detectCount; ++choice)
+        if (text.equalsIgnoreCase(GroupChoices::detectNames[choice]))
+        {
+            result = choice;
+            return true;
+        }
+
+    return false;
+}
+
 // "off" or the milliseconds of one of a group setting's choices.
 bool parseChoice(const juce::String& text, const int* millisecondsPerChoice, int count, int& result)
 {
@@ -127,6 +140,17 @@ juce::String rearmList()
     return choiceList(GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
 }
 
+// "classic or drums"
+juce::String detectList()
+{
+    juce::StringArray items(GroupChoices::detectNames, GroupChoices::detectCount);
+
+    for (auto& item : items)
+        item = item.toLowerCase();
+
+    return spokenList(items);
+}
+
 struct ValueOption
 {
     const char* name;
@@ -178,6 +202,9 @@ std::vector<ValueOption> valueOptions(const juce::File& workingFolder)
              return parseChoice(text, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount,
                                 options.rearm);
          }},
+        {"--detect", detectList(),
+         [](const juce::String& text, RenderOptions& options)
+         { return parseDetect(text, options.detect); }},
         {"--block-size", "a whole number of samples from 1 to 16384",
          [](const juce::String& text, RenderOptions& options)
          {
@@ -215,6 +242,11 @@ juce::String lookaheadName(int choice)
 juce::String rearmName(int choice)
 {
     return choiceName(choice, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
+}
+
+juce::String detectName(int choice)
+{
+    return GroupChoices::isValidDetect(choice) ? GroupChoices::detectNames[choice] : "?";
 }
 
 juce::String groupName(int group)
@@ -316,9 +348,12 @@ juce::String OptionParser::usage()
            ": after a hand-over or its own envelope the\n"
            "                     open device waits for that much quiet before it listens\n"
            "                     (default " +
-           rearmName(defaults.rearm) + ")\n" + "  --block-size N     samples per block, " +
-           juce::String(RenderOptions::minBlockSize) + " to " +
-           juce::String(RenderOptions::maxBlockSize) + " (default " +
+           rearmName(defaults.rearm) + ")\n" + "  --detect D         " + detectList() +
+           ": drums finds hits of either polarity, also\n"
+           "                     over the tail of the last one (default " +
+           detectName(defaults.detect).toLowerCase() + ")\n" +
+           "  --block-size N     samples per block, " + juce::String(RenderOptions::minBlockSize) +
+           " to " + juce::String(RenderOptions::maxBlockSize) + " (default " +
            juce::String(defaults.blockSize) + ")\n" +
            "  --vst2             host the VST2 plug-in instead of the VST3 one\n"
            "  --plugin PATH      another plug-in file than the one built with this tool\n"
