@@ -33,8 +33,7 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     ended = false;
     envelope_.prepare(group.sampleRate);
 
-    // An envelope that ended counts nothing more until the group has handed
-    // over: the rest of its hit is not a new one.
+    // The hand-over after this device's envelope has happened.
     if (!group.handOverPending)
         awaitingHandOver = false;
 
@@ -236,7 +235,9 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
         return;
 
     ended = true;
-    awaitingHandOver = true;
+    // The rest of the hit is no new one: in a group of several devices the
+    // device counts nothing more until the group has handed over.
+    awaitingHandOver = group.handsOver;
     drumsHeardLast = false;
     detector_.reset();
     rearm.begin(group.rearmSamples);

@@ -68,11 +68,11 @@ class GateEngine
     void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group,
                      GroupSettings& knobs) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
-    // Whether the device counts its input now: open, detecting, and, with the
-    // Drums detector, not waiting for the hand-over after its own envelope.
+    // Whether the device counts its input now: open, detecting, and not
+    // waiting for the hand-over after its own envelope.
     bool listens(const GroupSnapshot& group) const noexcept
     {
-        return group.listening() && !(group.drums && awaitingHandOver);
+        return group.listening() && !awaitingHandOver;
     }
     int detect(const float* left, const float* right, int from, int end,
                const GroupSnapshot& group) noexcept;

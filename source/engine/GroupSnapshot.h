@@ -26,7 +26,9 @@ struct GroupSnapshot
     int sampleRate = 44100;
     // Whether the Drums detector finds the hits, not the counting one.
     bool drums = false;
-    // Whether an envelope's end still waits for the group's hand-over.
+    // Whether the group has other devices to hand over to, and whether an
+    // envelope's end still waits for the hand-over; set by the processor.
+    bool handsOver = false;
     bool handOverPending = false;
 
     // Whether the device counts its input: open, with detection on.

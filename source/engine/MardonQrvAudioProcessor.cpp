@@ -153,6 +153,7 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
 
     const auto openness = handOver.followOpenDevice(slot, deviceNumber.load(relaxed));
     snapshot.open = openness.open;
+    snapshot.handsOver = slot.lastDevice.load(relaxed) > 0;
     snapshot.handOverPending = slot.advancePending.load(relaxed);
 
     if (openness.justOpened)
