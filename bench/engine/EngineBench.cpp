@@ -215,6 +215,19 @@ int main(int argc, char** argv)
         };
     };
 
+    // The Drums detector; steady loud input stands no higher than its own past,
+    // so it never finds a hit.
+    const auto withDrums = [](auto setUp)
+    {
+        return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+        {
+            p.shared->groups[0].detect = 1;
+            setUp(p, b);
+        };
+    };
+    const auto fillSteadyLoud = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fill(b, 0.5f); };
+
     const std::vector<Case> cases{
         {"open device idle, quiet input", nothing, fillQuiet},
         {"open device idle, loud input", nothing, fillLoud},
@@ -226,6 +239,12 @@ int main(int argc, char** argv)
         {"lookahead: device that is not open", withLookahead(nothing), closeDevice},
         {"re-arm: open waiting, quiet input", startWaiting, fillWaitingQuiet},
         {"re-arm: open waiting, loud input", startWaiting, fillWaitingLoud},
+        {"drums: open idle, quiet input", withDrums(nothing), fillQuiet},
+        {"drums: open idle, loud input", withDrums(nothing), fillSteadyLoud},
+        {"drums: device that is not open", withDrums(nothing), closeDevice},
+        {"drums lookahead: open idle, quiet", withDrums(withLookahead(nothing)), fillQuiet},
+        {"drums lookahead: open idle, loud", withDrums(withLookahead(nothing)), fillSteadyLoud},
+        {"drums lookahead: not open", withDrums(withLookahead(nothing)), closeDevice},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");

@@ -4,6 +4,38 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// The largest magnitude of either channel over count samples.
+float peakOf(const float* left, const float* right, int count)
+{
+    float peak = 0.0f;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 peaks = _mm_setzero_ps();
+
+    for (; i + 4 <= count; i += 4)
+    {
+        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(left + i), magnitudeMask));
+        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(right + i), magnitudeMask));
+    }
+
+    float lanes[4];
+    _mm_storeu_ps(lanes, peaks);
+    peak = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+    for (; i < count; ++i)
+        peak = std::max(peak, std::max(std::abs(left[i]), std::abs(right[i])));
+
+    return peak;
+}
+} // namespace
+
 void DrumsDetector::prepare(double sampleRate)
 {
     blockLength =
@@ -56,8 +88,24 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
     float peak = blockPeak;
     int fill = blockFill;
 
-    for (int i = start; i < end; ++i)
+    for (int i = start; i < end;)
     {
+        // A whole block that stays under the trigger level is taken in one
+        // pass.
+        if (fill == 0 && i + blockLength <= end)
+        {
+            const float wholePeak = peakOf(left + i, right + i, blockLength);
+
+            if (!(wholePeak > trigger))
+            {
+                blockPeak = wholePeak;
+                finishBlock();
+                i += blockLength;
+                trigger = triggerLevel(level);
+                continue;
+            }
+        }
+
         const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
 
         if (magnitude > trigger)
@@ -70,6 +118,7 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
         }
 
         peak = std::max(peak, magnitude);
+        ++i;
 
         if (++fill == blockLength)
         {
