@@ -35,6 +35,7 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
 
     // The hit each stem starts on, or -1.
     std::vector<int> owner(stems.size(), -1);
+    std::vector<double> startsMs;
 
     for (size_t s = 0; s < stems.size(); ++s)
     {
@@ -44,6 +45,10 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
             if (stems[s].start >= onset - belongsEarly && stems[s].start < onset + head)
                 owner[s] = static_cast<int>(h);
         }
+
+        if (owner[s] >= 0)
+            startsMs.push_back((stems[s].start - track.hits[static_cast<size_t>(owner[s])].onset) *
+                               1000.0 / track.sampleRate);
 
         if (owner[s] < 0)
             ++score.extra;
@@ -92,6 +97,12 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
             ++score.found;
     }
 
+    if (!startsMs.empty())
+    {
+        std::nth_element(startsMs.begin(), startsMs.begin() + startsMs.size() / 2, startsMs.end());
+        score.medianStartMs = startsMs[startsMs.size() / 2];
+    }
+
     const int measured = score.hits - score.missed - score.split;
     score.keptMean = measured > 0 ? keptSum / measured : 0.0;
     return score;
@@ -122,12 +133,12 @@ std::vector<StemSegment> stemsFromOutput(const std::vector<float>& output, int d
 
 std::string describeScore(const SplitScore& score)
 {
-    char text[200];
+    char text[240];
     std::snprintf(text, sizeof(text),
                   "%d of %d hits; missed %d, in two stems %d, extra stems %d, early %d, weak %d; "
-                  "kept attack mean %.1f %%, least %.1f %%",
+                  "kept attack mean %.1f %%, least %.1f %%; median start %+.2f ms",
                   score.found, score.hits, score.missed, score.split, score.extra, score.early,
-                  score.weak, 100.0 * score.keptMean, 100.0 * score.keptLeast);
+                  score.weak, 100.0 * score.keptMean, 100.0 * score.keptLeast, score.medianStartMs);
     return text;
 }
 } // namespace mqrv::test

@@ -30,6 +30,7 @@ struct SplitScore
     int weak = 0;          // stems that keep less than 95 % of their hit's first 10 ms
     double keptMean = 0.0; // mean kept share of the first 10 ms, over found hits
     double keptLeast = 1.0;
+    double medianStartMs = 0.0; // of the stems that start on a hit, after it
 
     int errors() const { return missed + split + extra + early + weak; }
 };

@@ -5,10 +5,13 @@
 // For tuning the detector; the built plug-ins are tested elsewhere.
 //
 // Usage: mqrv_drums_evaluation [devices] [lookahead ms] [block size]
+// MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
 
 #include "DrumKitTracks.h"
 #include "DrumsDetector.h"
 #include "SplitScore.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +223,30 @@ int main(int argc, char** argv)
 
     std::printf("%d devices, lookahead %d ms, blocks of %d\n", model.devices, model.lookaheadMs,
                 model.blockSize);
+
+    if (const char* folder = std::getenv("MQRV_WRITE_TRACKS"))
+    {
+        // MQRV_WRITE_TRACKS=folder: every track at 44.1 kHz as a 24-bit WAV,
+        // as it is and inverted, for qrv-render.
+        for (int t = 0; t < 2 * static_cast<int>(DrumTrackId::numTracks); ++t)
+        {
+            const bool inverted = t % 2 == 1;
+            const auto track = buildDrumTrack(static_cast<DrumTrackId>(t / 2), 44100.0, inverted);
+            const auto file = juce::File(folder).getChildFile(
+                track.name + (inverted ? "-inverted" : "") + ".wav");
+            file.deleteFile();
+            auto stream = file.createOutputStream();
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                wav.createWriterFor(stream.get(), 44100.0, 2, 24, {}, 0));
+            if (writer == nullptr)
+                return 1;
+            stream.release();
+            writer->writeFromAudioSampleBuffer(track.samples, 0, track.length());
+            std::printf("%s\n", file.getFullPathName().toRawUTF8());
+        }
+        return 0;
+    }
 
     if (const char* show = std::getenv("MQRV_SHOW"))
     {
