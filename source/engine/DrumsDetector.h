@@ -8,7 +8,7 @@
 // Both channels and both polarities count: each sample is the larger
 // magnitude of its two channels. The input is followed in blocks of a quarter
 // millisecond. A hit is found on the first sample that is above the level of
-// the threshold and more than twice (6 dB) what the input reached over a
+// the threshold and more than 1.6 times (4 dB) what the input reached over a
 // stretch of the recent past ending a few milliseconds back: what is left of
 // an earlier hit's tail. A decaying tail never rises above its own past, so it
 // never counts; a new stroke over it does as soon as it stands clearly above.
@@ -28,7 +28,7 @@ class DrumsDetector
     static constexpr int referenceGapSpans = 5;
     static constexpr int referenceSpans = 12;
     static constexpr int primingBlocks = 12; // 3 ms
-    static constexpr float riseRatio = 2.0f;
+    static constexpr float riseRatio = 1.6f;
     static constexpr float silenceFloorRatio = 0.125f;
     static constexpr float tailFloorRatio = 1.41f;
     static constexpr int longestOnsetBlocks = 80; // 20 ms

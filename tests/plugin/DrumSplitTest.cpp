@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace mqrv::test
@@ -176,13 +177,9 @@ struct SweepResult
     double low = 0.0; // level, dB
     double high = 0.0;
     bool found = false; // a threshold splits it
-    SplitScore atMiddle;
+    double best = 0.0;  // the range's middle, or the threshold of fewest errors
+    SplitScore atBest;
 };
-
-double toDecibels(float threshold)
-{
-    return 20.0 * std::log10(static_cast<double>(threshold) * threshold);
-}
 
 // The widest run of thresholds, in steps of 1 dB of the level, that splits
 // the track without an error.
@@ -193,13 +190,22 @@ SweepResult sweep(const Group& group, Format format, const DrumTrack& track,
     double runStart = 0.0;
     bool inRun = false;
     double width = -1.0;
+    int fewestErrors = std::numeric_limits<int>::max();
 
     for (double db = -48.0; db <= -1.0; db += 1.0)
     {
         const auto threshold = static_cast<float>(std::pow(10.0, db / 40.0));
         configure(group, format, setup, threshold, detect);
+        const auto score = scoreSplit(track, split(group, track));
 
-        if (scoreSplit(track, split(group, track)).errors() == 0)
+        if (score.errors() < fewestErrors)
+        {
+            fewestErrors = score.errors();
+            result.best = db;
+            result.atBest = score;
+        }
+
+        if (score.errors() == 0)
         {
             if (!inRun)
                 runStart = db;
@@ -217,13 +223,14 @@ SweepResult sweep(const Group& group, Format format, const DrumTrack& track,
         }
     }
 
-    const double middle =
-        width >= 0.0 ? (result.low + result.high) / 2.0 : toDecibels(setup.threshold);
-    configure(group, format, setup, static_cast<float>(std::pow(10.0, middle / 40.0)), detect);
-    result.atMiddle = scoreSplit(track, split(group, track));
     result.found = width >= 0.0;
-    if (!result.found)
-        result.low = result.high = 0.0;
+    if (result.found)
+    {
+        result.best = (result.low + result.high) / 2.0;
+        configure(group, format, setup, static_cast<float>(std::pow(10.0, result.best / 40.0)),
+                  detect);
+        result.atBest = scoreSplit(track, split(group, track));
+    }
     return result;
 }
 
@@ -238,7 +245,7 @@ TEST(DrumSplitSweep, DrumsSplitsEachTrackOverAWideRangeOfThresholds)
     ASSERT_EQ(group.size(), 2u);
 
     std::printf("%-14s %-7s %-36s %s\n", "track", "detect", "range of the level (knob)",
-                "at the range's middle (or the setup's threshold)");
+                "at the range's middle, or where fewest errors");
 
     for (const auto* list : {&splitTracks, &reportedTracks})
         for (const auto& setup : *list)
@@ -248,14 +255,15 @@ TEST(DrumSplitSweep, DrumsSplitsEachTrackOverAWideRangeOfThresholds)
             for (const int8_t detect : {int8_t{0}, int8_t{1}})
             {
                 const auto r = sweep(group, Format::vst3, track, setup, detect);
-                char range[64] = "none";
-                if (r.high > r.low || r.found)
+                char range[64];
+                std::snprintf(range, sizeof(range), "none; fewest errors at %3.0f dB", r.best);
+                if (r.found)
                     std::snprintf(range, sizeof(range), "%3.0f..%3.0f dB (t %.2f..%.2f) %2.0f dB",
                                   r.low, r.high, std::pow(10.0, r.low / 40.0),
                                   std::pow(10.0, r.high / 40.0), r.high - r.low);
                 std::printf("%-14s %-7s %-36s %s\n", drumTrackName(setup.id),
                             GroupChoices::detectNames[detect], range,
-                            describeScore(r.atMiddle).c_str());
+                            describeScore(r.atBest).c_str());
 
                 if (detect == GroupChoices::detectDrums && list == &splitTracks)
                 {

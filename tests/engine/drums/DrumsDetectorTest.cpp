@@ -76,7 +76,7 @@ TEST(DrumsDetector, NothingBelowTheLevelCounts)
 }
 
 // Listening that starts inside a loud decaying tail finds nothing in it, and
-// finds the next stroke once it stands 6 dB above what is left.
+// finds the next stroke once it stands 4 dB above what is left.
 TEST(DrumsDetector, ATailNeverCountsAStrokeOverItDoes)
 {
     std::vector<float> left(30000, 0.0f), right(30000, 0.0f);
