@@ -169,8 +169,9 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
 
         if (rearm.isWaiting())
         {
+            // Quiet means quiet either way for the Drums detector.
             from = rearm.process(s.inputLeft, s.inputRight, from, s.numSamples, group.level,
-                                 group.rearmSamples);
+                                 group.rearmSamples, group.drums);
 
             if (!rearm.isWaiting())
                 detector_.restartRun();
