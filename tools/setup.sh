@@ -3,6 +3,8 @@
 # Runs as root without prompts; installs only what is missing.
 set -euo pipefail
 
+# hydrogen-drumkits: the recorded drum kits that the detection tests build
+# their tracks from.
 # libgmock-dev: the GTest package configuration of libgtest-dev refuses to
 # load without the gmock library, though no test uses gmock.
 packages=(
@@ -16,6 +18,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   clang-format clang libclang-rt-14-dev libfuzzer-14-dev strace
   dpkg-dev file lintian lilv-utils
+  hydrogen-drumkits
 )
 
 . "$(dirname "$0")/missing-packages.sh"

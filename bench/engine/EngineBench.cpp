@@ -249,6 +249,18 @@ int main(int argc, char** argv)
 
         p.shared->turn[0] = turn.pack();
     };
+    // The Drums detector; steady loud input stands no higher than its own past,
+    // so it never finds a hit.
+    const auto withDrums = [](auto setUp)
+    {
+        return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
+        {
+            p.shared->groups[0].detect = 1;
+            setUp(p, b);
+        };
+    };
+    const auto fillSteadyLoud = [](MardonQrvAudioProcessor&, juce::AudioBuffer<float>& b)
+    { fill(b, 0.5f); };
 
     const std::vector<Case> cases{
         {"open device idle, quiet input", nothing, fillQuiet},
@@ -264,6 +276,14 @@ int main(int argc, char** argv)
         {"hand-over every block", shortKnobs, endEveryBlock},
         {"lookahead: hand-over every block", withLookahead(shortKnobs), endEveryBlock},
         {"lookahead: taking over, every 2nd", withLookahead(nothing), takeOverEveryOtherBlock},
+        {"drums: open idle, quiet input", withDrums(nothing), fillQuiet},
+        {"drums: open idle, loud input", withDrums(nothing), fillSteadyLoud},
+        {"drums: device that is not open", withDrums(nothing), closeDevice},
+        {"drums lookahead: open idle, quiet", withDrums(withLookahead(nothing)), fillQuiet},
+        {"drums lookahead: open idle, loud", withDrums(withLookahead(nothing)), fillSteadyLoud},
+        {"drums lookahead: not open", withDrums(withLookahead(nothing)), closeDevice},
+        {"drums lookahead: taking over, 2nd", withDrums(withLookahead(nothing)),
+         takeOverEveryOtherBlock},
     };
 
     std::printf("ns per stereo frame (median of 31 runs)\n");

@@ -7,11 +7,14 @@
 void GateEngine::prepare(int sampleRate)
 {
     lookahead.prepare(sampleRate);
+    drums.prepare(sampleRate);
 }
 
 void GateEngine::reset() noexcept
 {
     detector_.reset();
+    drums.restart();
+    drumsHeardLast = false;
     rearm.reset();
     lookahead.reset();
     envelope_.reset();
@@ -32,6 +35,7 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     ended = false;
     handOver = groupHandOver;
     open = handOver != nullptr ? handOver->isOpen() : group.open;
+    held = handOver != nullptr && handOver->isHeld();
     changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
     envelope_.prepare(group.sampleRate);
 
@@ -39,7 +43,7 @@ bool GateEngine::process(float* left, float* right, int numSamples, const GroupS
     {
         if (envelope_.isIdle() && !lookahead.isStartScheduled() && !rearm.isWaiting() &&
             listening(group))
-            detector_.process(left, right, 0, 1, group.level);
+            detect(left, right, 0, 1, group);
 
         lookahead.cancelStart();
         startEnvelope(knobs);
@@ -67,6 +71,9 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& kn
         return;
 
     const auto& line = lookahead.delayLine();
+    // The kept input is the first the device listens to since it was last
+    // open.
+    drumsHeardLast = false;
 
     while (back > 0)
     {
@@ -77,19 +84,24 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& kn
 
         if (rearm.isWaiting())
         {
-            from = rearm.process(left, right, 0, count, group.level, group.rearmSamples);
+            from =
+                rearm.process(left, right, 0, count, group.level, group.rearmSamples, group.drums);
 
             if (!rearm.isWaiting())
                 detector_.restartRun();
+            drumsHeardLast = false;
         }
 
         if (!rearm.isWaiting())
         {
-            const int found = detector_.process(left, right, from, count, group.level);
+            if (group.drums && !drumsHeardLast)
+                primeDrums(from - back, nullptr, nullptr, delay);
+
+            const int found = detect(left, right, from, count, group);
 
             if (found < count)
             {
-                if (lookahead.scheduleStart(detector_.onsetDistance(), delay, back - found))
+                if (lookahead.scheduleStart(onsetDistance(group), delay, back - found))
                     startEnvelope(knobs);
                 return;
             }
@@ -108,10 +120,14 @@ int GateEngine::untilChange(const Stretch& s, int index) const noexcept
 // openness.
 void GateEngine::followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept
 {
-    if (handOver->reachChange(s.offset + index, hasFoundHit(), detector_.count() > 0))
+    // Only the counting detector keeps a partial count between samples.
+    const bool counting = !group.drums && detector_.count() > 0;
+
+    if (handOver->reachChange(s.offset + index, hasFoundHit(), counting))
         deviceOpened(group);
 
     open = handOver->isOpen();
+    held = handOver->isHeld();
     changeAt = handOver->nextChange();
 }
 
@@ -162,6 +178,7 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
         if (envelope_.isIdle() && !lookahead.isStartScheduled() && !listening(group) &&
             untilChange(s, 0) == count)
         {
+            drumsHeardLast = false;
             line.pullScaled(l, r, count, delay, envelope_.gain());
         }
         else
@@ -211,13 +228,17 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     int end = stop;
     int silenced = start;
 
+    if (!listening(group))
+        drumsHeardLast = false;
+
     if (listening(group))
     {
         int from = start;
 
         // Without lookahead the samples detection reads are the ones written
         // out: a quiet stretch at the start is counted and silenced in one pass.
-        if (s.inputLeft == s.left)
+        // The Drums detector hears every sample.
+        if (s.inputLeft == s.left && !group.drums)
         {
             silenced =
                 SampleOps::silenceWhileQuiet(s.left, s.right, start, stop, group.level, gain);
@@ -227,15 +248,22 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
 
         if (rearm.isWaiting())
         {
+            // Quiet means quiet either way for the Drums detector.
             from = rearm.process(s.inputLeft, s.inputRight, from, stop, group.level,
-                                 group.rearmSamples);
+                                 group.rearmSamples, group.drums);
 
             if (!rearm.isWaiting())
                 detector_.restartRun();
+            drumsHeardLast = false;
         }
 
         if (!rearm.isWaiting())
-            end = detector_.process(s.inputLeft, s.inputRight, from, stop, group.level);
+        {
+            if (group.drums && !drumsHeardLast && delay > 0)
+                primeDrums(from, s.inputLeft, s.inputRight, delay);
+
+            end = detect(s.inputLeft, s.inputRight, from, stop, group);
+        }
     }
 
     SampleOps::multiply(s.left + silenced, gain, end - silenced);
@@ -245,8 +273,51 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     if (end == stop)
         return;
 
-    if (lookahead.scheduleStart(detector_.onsetDistance(), delay))
+    if (lookahead.scheduleStart(onsetDistance(group), delay))
         startEnvelope(knobs);
+}
+
+int GateEngine::detect(const float* left, const float* right, int from, int end,
+                       const GroupSnapshot& group) noexcept
+{
+    if (!group.drums)
+        return detector_.process(left, right, from, end, group.level);
+
+    if (!drumsHeardLast)
+        drums.restart();
+
+    const int found = drums.process(left, right, from, end, group.level);
+    drumsHeardLast = found == end;
+    return found;
+}
+
+int GateEngine::onsetDistance(const GroupSnapshot& group) const noexcept
+{
+    return group.drums ? drums.onsetDistance() : detector_.onsetDistance();
+}
+
+// So a device that starts to listen right after the hit before it, as after
+// a hand-over, hears that hit's tail as the past and finds the next hit from
+// the first sample it listens to.
+void GateEngine::primeDrums(int start, const float* left, const float* right, int delay) noexcept
+{
+    const auto& line = lookahead.delayLine();
+    const int keptEnd = std::min(start, 0);
+    int from = start - std::min(drums.primingLength(), delay);
+
+    drums.restart();
+    drumsHeardLast = true;
+
+    while (from < keptEnd)
+    {
+        const int back = -from;
+        const int piece = std::min(line.keptStretch(back), keptEnd - from);
+        drums.prime(line.keptLeft(back), line.keptRight(back), piece);
+        from += piece;
+    }
+
+    if (from < start)
+        drums.prime(left + from, right + from, start - from);
 }
 
 // Silence until the envelope that detection found starts.
@@ -273,13 +344,17 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
         return;
 
     ended = true;
+    drumsHeardLast = false;
     detector_.reset();
     rearm.begin(group.rearmSamples);
 
+    // The rest of the hit is no new one: in a group of several devices the
+    // hand-over holds the device from counting until the group has moved on.
     if (handOver != nullptr)
     {
         handOver->envelopeEnded(s.offset + index);
         open = handOver->isOpen();
+        held = handOver->isHeld();
         changeAt = handOver->nextChange();
     }
 }

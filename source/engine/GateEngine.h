@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CountingDetector.h"
+#include "DrumsDetector.h"
 #include "Envelope.h"
 #include "GroupHandOver.h"
 #include "GroupSettings.h"
@@ -75,7 +76,12 @@ class GateEngine
         int offset;
     };
 
-    bool listening(const GroupSnapshot& group) const noexcept { return group.detecting && open; }
+    // Whether the device counts its input now: open, detecting, and not held
+    // after its own envelope until the group has handed over.
+    bool listening(const GroupSnapshot& group) const noexcept
+    {
+        return group.detecting && open && !held;
+    }
     // The samples of the stretch from index on before the device's openness
     // may change.
     int untilChange(const Stretch& s, int index) const noexcept;
@@ -92,14 +98,28 @@ class GateEngine
     void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group,
                      GroupSettings& knobs) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
+    // The group's detector over the input from from on: the sample on which
+    // it finds a hit, or end.
+    int detect(const float* left, const float* right, int from, int end,
+               const GroupSnapshot& group) noexcept;
+    int onsetDistance(const GroupSnapshot& group) const noexcept;
+    // With lookahead, the Drums detector starts afresh on the input sample
+    // start of the delay line (0: the current stretch's first sample, whose
+    // input is left and right; negative: kept input before it), and first
+    // hears what the line keeps before that sample.
+    void primeDrums(int start, const float* left, const float* right, int delay) noexcept;
 
     CountingDetector detector_;
+    DrumsDetector drums;
+    // The Drums detector starts afresh when listening starts again.
+    bool drumsHeardLast = false;
     RearmWait rearm;
     Lookahead lookahead;
     Envelope envelope_;
     // The hand-over of the block being processed, if any.
     GroupHandOver* handOver = nullptr;
     bool open = false;
+    bool held = false;
     // The sample of the block from which the hand-over may change the
     // device's openness; GroupHandOver::noChange without one.
     int changeAt = GroupHandOver::noChange;

@@ -20,6 +20,8 @@ void GroupHandOver::reset() noexcept
     count.reset();
     putOffTo = noPutOff;
     owed = 0;
+    heldUntil = noHold;
+    held = false;
     open = true;
     wasOpen = true;
 }
@@ -46,7 +48,7 @@ bool GroupHandOver::reachChange(int index, bool found, bool counting) noexcept
         if (found)
             keepTurn();
         else if (counting)
-            putOffTo = count.blockEnd();
+            putOffTo = heldUntil = count.blockEnd();
         else
             handOverAt(std::exchange(putOffTo, noPutOff));
     }
@@ -71,14 +73,17 @@ void GroupHandOver::envelopeEnded(int index) noexcept
     if (lookaheadDelay == 0)
     {
         handOverAt(end);
+        heldUntil = end;
     }
     else if (const int64_t latest = end - lookaheadDelay; latest > after)
     {
         putOffTo = latest;
+        heldUntil = latest;
     }
     else
     {
         handOverAt(after);
+        heldUntil = after;
     }
 
     follow(index);

@@ -32,8 +32,12 @@ struct GroupSlot
 //   until the lookahead's length before its block's end (and on to the
 //   block's end while its count is above 0), so that the next device, which
 //   may learn of its turn only at its next block, can still catch up from
-//   there. A hit found meanwhile plays on time on the device whose envelope
-//   ended, and the next hand-over moves the group on once more for it.
+//   there. Should the device play a hit meanwhile, it keeps the turn, and
+//   the next hand-over moves the group on once more for it.
+// In a group of several devices, a device whose envelope has ended is held
+// from counting until the sample from which its hand-over moves the group
+// on (isHeld), so that the rest of the same hit opens nothing: in blocks
+// longer than the lookahead, hits before that sample go to no device.
 // Each device reads the turn at the start of each block, and follows the
 // changes it makes itself within the block. Several ends that hand over from
 // the same sample move the group once.
@@ -67,6 +71,7 @@ class GroupHandOver
         if (turnWord != &slot.turn)
         {
             count.reset();
+            heldUntil = noHold;
             turnWord = &slot.turn;
             lastDevice = &slot.lastDevice;
         }
@@ -84,6 +89,7 @@ class GroupHandOver
         change = turn.since > start && turn.since < count.blockEnd()
                      ? static_cast<int>(turn.since - start)
                      : noChange;
+        followHold(start);
 
         if (open == wasOpen)
             return {false, 0};
@@ -94,6 +100,11 @@ class GroupHandOver
 
     // Whether the device is open at the sample of the block last reached.
     bool isOpen() const noexcept { return open; }
+
+    // Whether the device's envelope has ended and the group has not yet
+    // handed over from it at the sample of the block last reached: it counts
+    // nothing.
+    bool isHeld() const noexcept { return held; }
 
     // The sample of the block from which the device's openness may change;
     // noChange when it stays for the rest of the block.
@@ -134,6 +145,18 @@ class GroupHandOver
 
         if (putOffTo != noPutOff && putOffTo > at)
             change = std::min(change, static_cast<int>(putOffTo - count.blockStart()));
+
+        followHold(at);
+    }
+
+    // Whether the hold is on at the sample of the count, and where it ends
+    // within the block.
+    void followHold(int64_t at) noexcept
+    {
+        held = heldUntil > at;
+
+        if (held && heldUntil < count.blockEnd())
+            change = std::min(change, static_cast<int>(heldUntil - count.blockStart()));
     }
 
     int32_t nextDevice(int32_t device, int32_t last, bool& pingPongForward) noexcept;
@@ -153,6 +176,11 @@ class GroupHandOver
     // Hand-overs that hits played while one was put off have kept back.
     static constexpr int mostOwed = 1 << 16;
     int owed = 0;
+    // The sample of the count from which a device whose envelope has ended
+    // counts again: where its hand-over moves the group on.
+    static constexpr int64_t noHold = std::numeric_limits<int64_t>::min();
+    int64_t heldUntil = noHold;
+    bool held = false;
     bool open = true;
     bool wasOpen = true;
 };

@@ -16,4 +16,5 @@ struct GroupSettings
     std::atomic<int32_t> mode{GroupFacts::Defaults::mode};
     std::atomic<int32_t> lookahead{0};
     std::atomic<int32_t> rearm{0};
+    std::atomic<int32_t> detect{0}; // GroupChoices::detectClassic
 };

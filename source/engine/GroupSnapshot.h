@@ -24,6 +24,8 @@ struct GroupSnapshot
     // The lookahead's delay in samples, as far as the delay line holds it.
     int lookaheadDelay = 0;
     int sampleRate = 44100;
+    // Whether the Drums detector finds the hits, not the counting one.
+    bool drums = false;
 
     // Whether the device counts its input: open, with detection on.
     bool listening() const noexcept { return detecting && open; }
@@ -43,6 +45,7 @@ struct GroupSnapshot
             std::min(GroupChoices::lookaheadSamples(settings.lookahead.load(relaxed), sampleRate),
                      longestDelay);
         s.sampleRate = sampleRate;
+        s.drums = settings.detect.load(relaxed) == GroupChoices::detectDrums;
         return s;
     }
 };

@@ -245,7 +245,8 @@ void MardonQrvAudioProcessor::publishOpenLightBeforeAudio()
 
     const int group = activeGroup();
     auto snapshot = takeSnapshot(group);
-    snapshot.open = shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+    snapshot.open =
+        GroupTurn::unpack(shared->turn[group].load(relaxed)).open == deviceNumber.load(relaxed);
     openLight.store(snapshot.listening() ? openLightArmed : openLightOff, relaxed);
 }
 
@@ -308,6 +309,8 @@ void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     fields.lookahead =
         GroupChoices::isValidLookahead(lookahead) ? static_cast<int8_t>(lookahead) : 0;
     fields.rearm = GroupChoices::isValidRearm(rearm) ? static_cast<int8_t>(rearm) : 0;
+    const int detect = settings.detect.load(relaxed);
+    fields.detect = GroupChoices::isValidDetect(detect) ? static_cast<int8_t>(detect) : 0;
 
     juce::MemoryOutputStream out(destData, false);
     StateChunk::write(fields, out);
@@ -318,15 +321,16 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
                                false);
 
-    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead, rearm] =
-        StateChunk::read(in);
+    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead, rearm,
+                detect] = StateChunk::read(in);
 
     // A chunk that names no group slot, holds a knob that is not a number or a
     // choice that is not on its list is damaged: it is ignored whole, so
     // nothing of the instance or the record changes.
     if (!MQRV_Singleton::isValidGroup(group) || !std::isfinite(attack) || !std::isfinite(hold) ||
         !std::isfinite(decay) || !std::isfinite(threshold) ||
-        !GroupChoices::isValidLookahead(lookahead) || !GroupChoices::isValidRearm(rearm))
+        !GroupChoices::isValidLookahead(lookahead) || !GroupChoices::isValidRearm(rearm) ||
+        !GroupChoices::isValidDetect(detect))
         return;
 
     auto& settings = shared->groups[group];
@@ -340,6 +344,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     settings.threshold.store(threshold, relaxed);
     settings.lookahead.store(lookahead, relaxed);
     settings.rearm.store(rearm, relaxed);
+    settings.detect.store(detect, relaxed);
 
     latencyMayHaveChanged();
 

@@ -29,7 +29,7 @@ void RearmWait::begin(int needed) noexcept
 }
 
 int RearmWait::process(const float* left, const float* right, int start, int end, float level,
-                       int needed) noexcept
+                       int needed, bool eitherPolarity) noexcept
 {
     int run = quietRun;
     int i = start;
@@ -38,7 +38,11 @@ int RearmWait::process(const float* left, const float* right, int start, int end
     {
         const int stretchEnd = std::min(i + quietStretch, end);
 
-        if (SampleOps::isQuiet(left + i, right + i, stretchEnd - i, level))
+        const bool quiet =
+            eitherPolarity ? SampleOps::isQuietEitherWay(left + i, right + i, stretchEnd - i, level)
+                           : SampleOps::isQuiet(left + i, right + i, stretchEnd - i, level);
+
+        if (quiet)
         {
             const int taken = std::min(stretchEnd - i, needed - run);
             run += taken;
@@ -47,7 +51,10 @@ int RearmWait::process(const float* left, const float* right, int start, int end
         }
 
         for (; i < stretchEnd && run < needed; ++i)
-            run = SampleOps::isLoud(left, right, i, level) ? 0 : run + 1;
+            run = (eitherPolarity ? SampleOps::isLoudEitherWay(left, right, i, level)
+                                  : SampleOps::isLoud(left, right, i, level))
+                      ? 0
+                      : run + 1;
     }
 
     quietRun = run;

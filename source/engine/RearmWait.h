@@ -18,9 +18,10 @@ class RearmWait
     void begin(int needed) noexcept;
 
     // Counts the quiet samples in a row from start on; returns the sample
-    // after the one that completes the wait, or end.
-    int process(const float* left, const float* right, int start, int end, float level,
-                int needed) noexcept;
+    // after the one that completes the wait, or end. With eitherPolarity a
+    // negative sample beyond the level is loud too.
+    int process(const float* left, const float* right, int start, int end, float level, int needed,
+                bool eitherPolarity = false) noexcept;
 
     // Counts a stretch of samples that are known to be quiet; returns how many
     // of them are left once the wait is over (all of them when none waits).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <xmmintrin.h>
 #define MQRV_SAMPLE_OPS_SSE 1
@@ -33,6 +35,23 @@ inline void copyWithMultiply(float* dest, const float* source, float gain, int c
 inline bool isLoud(const float* left, const float* right, int i, float level) noexcept
 {
     return left[i] > level || right[i] > level;
+}
+
+// The same for a sample of either polarity: its magnitude above the level.
+inline bool isLoudEitherWay(const float* left, const float* right, int i, float level) noexcept
+{
+    return std::abs(left[i]) > level || std::abs(right[i]) > level;
+}
+
+inline bool isQuietEitherWay(const float* left, const float* right, int count, float level) noexcept
+{
+    int loud = 0;
+
+    for (int i = 0; i < count; ++i)
+        loud |= static_cast<int>(std::abs(left[i]) > level) |
+                static_cast<int>(std::abs(right[i]) > level);
+
+    return loud == 0;
 }
 
 // Whether no sample of either channel is above the level.

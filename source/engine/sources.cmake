@@ -1,6 +1,7 @@
 # The gate engine's sources, in the project's shared-code target.
 set(MQRV_ENGINE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CountingDetector.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DrumsDetector.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Envelope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GateEngine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GroupCount.cpp

@@ -22,6 +22,15 @@ constexpr int rearmCount = static_cast<int>(std::size(rearmNames));
 static_assert(ChoiceTables::oneNamePerEntry(rearmNames, rearmMilliseconds),
               "every re-arm time has one name, every name a re-arm time");
 
+// How the open device finds a hit: Classic counts loud samples, Drums follows
+// both polarities and finds hits over the tails of earlier ones.
+constexpr const char* detectNames[] = {"Classic", "Drums"};
+constexpr int detectCount = static_cast<int>(std::size(detectNames));
+constexpr int detectClassic = 0;
+constexpr int detectDrums = 1;
+static_assert(ChoiceTables::oneNamePerEntry<detectDrums + 1>(detectNames),
+              "every detector has one name, every name a detector");
+
 // The delay lines are sized for the largest lookahead at the rate given,
 // up to the largest supported rate.
 constexpr int largestLookaheadMilliseconds = 20;
@@ -35,6 +44,11 @@ constexpr bool isValidLookahead(int choice)
 constexpr bool isValidRearm(int choice)
 {
     return choice >= 0 && choice < rearmCount;
+}
+
+constexpr bool isValidDetect(int choice)
+{
+    return choice >= 0 && choice < detectCount;
 }
 
 // Whole samples for a time at a whole-hertz rate, rounded to the nearest

@@ -37,6 +37,7 @@ enum Control
     totalBox,
     lookBox,
     armBox,
+    detectBox,
     numControls
 };
 
@@ -54,6 +55,7 @@ constexpr Place places[numControls] = {
     {0.2712f, 0.2751f, 0.0173f, 0.0779f}, // totalBox
     {0.3057f, 0.5856f, 0.0436f, 0.0756f}, // lookBox, beside the mode box
     {0.3057f, 0.2751f, 0.0436f, 0.0756f}, // armBox, above the look box
+    {0.3057f, 0.4153f, 0.0436f, 0.0756f}, // detectBox, between the arm and look boxes
 };
 
 constexpr const Place& placeOf(Control control)

@@ -19,6 +19,7 @@ constexpr int8_t format = 1;
 constexpr int size = 5 + 4 * 4;
 constexpr int lookaheadOffset = size;
 constexpr int rearmOffset = lookaheadOffset + 1;
+constexpr int detectOffset = rearmOffset + 1;
 
 struct Fields
 {
@@ -32,6 +33,7 @@ struct Fields
     float threshold = GroupFacts::Defaults::threshold;
     int8_t lookahead = 0; // choice; 0 off
     int8_t rearm = 0;     // choice; 0 off
+    int8_t detect = 0;    // choice; 0 Classic
 };
 
 inline void write(const Fields& fields, juce::OutputStream& out)
@@ -46,11 +48,14 @@ inline void write(const Fields& fields, juce::OutputStream& out)
     out.writeFloat(fields.decay);
     out.writeFloat(fields.threshold);
 
-    if (fields.lookahead != 0 || fields.rearm != 0)
+    if (fields.lookahead != 0 || fields.rearm != 0 || fields.detect != 0)
         out.writeByte(static_cast<char>(fields.lookahead));
 
-    if (fields.rearm != 0)
+    if (fields.rearm != 0 || fields.detect != 0)
         out.writeByte(static_cast<char>(fields.rearm));
+
+    if (fields.detect != 0)
+        out.writeByte(static_cast<char>(fields.detect));
 }
 
 // The format byte is not looked at. A field that the stream does not hold
@@ -69,6 +74,7 @@ inline Fields read(juce::InputStream& in)
     fields.threshold = in.readFloat();
     fields.lookahead = static_cast<int8_t>(in.readByte());
     fields.rearm = static_cast<int8_t>(in.readByte());
+    fields.detect = static_cast<int8_t>(in.readByte());
     return fields;
 }
 } // namespace StateChunk

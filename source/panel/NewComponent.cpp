@@ -67,6 +67,7 @@ NewComponent::NewComponent()
     lookBox =
         makeBox(juce::StringArray(GroupChoices::lookaheadNames, GroupChoices::lookaheadCount));
     armBox = makeBox(juce::StringArray(GroupChoices::rearmNames, GroupChoices::rearmCount));
+    detectBox = makeBox(juce::StringArray(GroupChoices::detectNames, GroupChoices::detectCount));
 
     openLightLamp = std::make_unique<OpenLightLamp>();
     addAndMakeVisible(openLightLamp.get());
@@ -84,6 +85,7 @@ NewComponent::NewComponent()
     totalBox->setColour(juce::ComboBox::textColourId, beige);
     lookBox->setColour(juce::ComboBox::textColourId, beige);
     armBox->setColour(juce::ComboBox::textColourId, beige);
+    detectBox->setColour(juce::ComboBox::textColourId, beige);
 
     setSize(PanelLayout::designWidth, PanelLayout::designHeight);
 }
@@ -91,7 +93,8 @@ NewComponent::NewComponent()
 NewComponent::~NewComponent()
 {
     disposeInOrder(thresholdKnob, attackKnob, logoButton, modeBox, decayKnob, holdKnob, deviceBox,
-                   groupBox, helpButton, triggerButton, totalBox, lookBox, armBox, openLightLamp);
+                   groupBox, helpButton, triggerButton, totalBox, lookBox, armBox, detectBox,
+                   openLightLamp);
 }
 
 std::unique_ptr<juce::Slider> NewComponent::makeKnob()
@@ -152,6 +155,7 @@ void NewComponent::refreshFromProcessor()
     modeBox->setSelectedId(settings.mode.load(relaxed) + 1, juce::dontSendNotification);
     lookBox->setSelectedId(settings.lookahead.load(relaxed) + 1, juce::dontSendNotification);
     armBox->setSelectedId(settings.rearm.load(relaxed) + 1, juce::dontSendNotification);
+    detectBox->setSelectedId(settings.detect.load(relaxed) + 1, juce::dontSendNotification);
     totalBox->setSelectedId(processor->shared->lastDevice[currentGroup()].load(relaxed) + 1,
                             juce::sendNotificationAsync);
 
@@ -182,7 +186,7 @@ void NewComponent::resized()
         thresholdKnob.get(), attackKnob.get(),    logoButton.get(), modeBox.get(),
         decayKnob.get(),     holdKnob.get(),      deviceBox.get(),  groupBox.get(),
         helpButton.get(),    triggerButton.get(), totalBox.get(),   lookBox.get(),
-        armBox.get()};
+        armBox.get(),        detectBox.get()};
 
     for (int i = 0; i < PanelLayout::numControls; ++i)
     {
@@ -242,6 +246,8 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
     }
     else if (box == armBox.get())
         groupSettings().rearm.store(id - 1, relaxed);
+    else if (box == detectBox.get())
+        groupSettings().detect.store(id - 1, relaxed);
 }
 
 void NewComponent::buttonClicked(juce::Button* button)

@@ -67,6 +67,7 @@ class NewComponent : public juce::Component,
     std::unique_ptr<juce::ComboBox> totalBox;
     std::unique_ptr<juce::ComboBox> lookBox;
     std::unique_ptr<juce::ComboBox> armBox;
+    std::unique_ptr<juce::ComboBox> detectBox;
     std::unique_ptr<OpenLightLamp> openLightLamp;
     juce::Image backgroundImage;
     juce::Image halfSizeImage;

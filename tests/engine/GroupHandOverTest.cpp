@@ -146,6 +146,73 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"long block with a hit found keeps the turn", 20, 10, true, false, -1}),
     mqrv::test::caseName<TimingCase>);
 
+struct HoldCase
+{
+    const char* description;
+    int32_t last;
+    int delay;
+    int endsBefore; // the envelope ends on the sample before this one
+    // The sample of the block up to which the device counts nothing, and from
+    // which the next device is open; -1: no hold.
+    int heldUntil;
+};
+
+class HeldAfterItsEnvelope : public ::testing::TestWithParam<HoldCase>
+{
+};
+
+// Device 0 of a group, in its second block: after its envelope it counts
+// nothing until the group has handed over from it, so the rest of the same
+// hit opens no device; the next block starts free of the hold.
+TEST_P(HeldAfterItsEnvelope, CountsNothingUntilTheGroupHasHandedOver)
+{
+    const auto& c = GetParam();
+    Entries entries;
+    entries.lastDevice = c.last;
+    Device device(0);
+    device.begin(entries, c.delay);
+    device.handOver.endBlock(false);
+    device.begin(entries, c.delay);
+    device.handOver.envelopeEnded(c.endsBefore);
+
+    if (c.heldUntil < 0)
+    {
+        EXPECT_FALSE(device.handOver.isHeld());
+    }
+    else
+    {
+        EXPECT_TRUE(device.handOver.isHeld());
+
+        if (c.heldUntil < blockSize)
+        {
+            ASSERT_EQ(device.handOver.nextChange(), c.heldUntil);
+            device.handOver.reachChange(c.heldUntil, false, false);
+            EXPECT_FALSE(device.handOver.isHeld());
+        }
+        else
+        {
+            EXPECT_EQ(device.handOver.nextChange(), GroupHandOver::noChange);
+            EXPECT_TRUE(device.handOver.isHeld());
+        }
+
+        EXPECT_EQ(entries.current().open, 1);
+        EXPECT_EQ(entries.current().since, c.heldUntil);
+    }
+
+    device.handOver.endBlock(false);
+    device.begin(entries, c.delay);
+    EXPECT_FALSE(device.handOver.isHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, HeldAfterItsEnvelope,
+    ::testing::Values(HoldCase{"without lookahead to the block's end", 2, 0, 10, 64},
+                      HoldCase{"lookahead handing over at once", 2, 100, 10, -1},
+                      HoldCase{"long block to a lookahead before its end", 2, 20, 10, 44},
+                      HoldCase{"one device without lookahead", 0, 0, 10, -1},
+                      HoldCase{"one device in a long block", 0, 20, 10, -1}),
+    mqrv::test::caseName<HoldCase>);
+
 // A hit played while a hand-over was put off keeps the turn; the hand-over
 // after it moves the group on for that hit too.
 TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)

@@ -58,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"one quiet sample", {0}, 1, 2}),
     mqrv::test::caseName<WaitCase>);
 
+// For the Drums detector a negative sample beyond the level is loud too; for
+// the counting detector it is quiet.
+TEST(RearmWait, EitherPolarityCountsNegativeSamplesAsLoud)
+{
+    std::vector<float> left(300, 0.01f);
+    std::vector<float> right(300, -0.01f);
+    right[50] = -0.5f;
+
+    for (const bool eitherPolarity : {false, true})
+    {
+        RearmWait wait;
+        wait.prepare(44100);
+        wait.begin(100);
+        EXPECT_EQ(wait.process(left.data(), right.data(), 0, 300, level, 100, eitherPolarity),
+                  eitherPolarity ? 151 : 100);
+    }
+}
+
 TEST(RearmWait, NoTimeIsNoWait)
 {
     RearmWait wait;

@@ -201,6 +201,13 @@ std::vector<uint8_t> withRearm(uint8_t lookahead, uint8_t rearm)
     return chunk;
 }
 
+std::vector<uint8_t> withDetect(uint8_t lookahead, uint8_t rearm, uint8_t detect)
+{
+    auto chunk = withRearm(lookahead, rearm);
+    chunk.push_back(detect);
+    return chunk;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DamagedChunk,
     ::testing::Values(
@@ -217,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedChunkCase{"lookahead 255", withLookahead(0xff)},
         DamagedChunkCase{"rearm five", withRearm(0, 5)},
         DamagedChunkCase{"rearm 255", withRearm(1, 0xff)},
-        DamagedChunkCase{"good rearm after a bad lookahead", withRearm(7, 2)}),
+        DamagedChunkCase{"good rearm after a bad lookahead", withRearm(7, 2)},
+        DamagedChunkCase{"detect two", withDetect(0, 0, 2)},
+        DamagedChunkCase{"detect 255", withDetect(2, 1, 0xff)},
+        DamagedChunkCase{"good detect after a bad rearm", withDetect(0, 9, 1)}),
     mqrv::test::caseName<DamagedChunkCase>);
 
 TEST_F(StateChunk, LastGroupSlotIsReachableOnlyThroughAChunk)
@@ -245,6 +255,7 @@ struct LaterSettingsCase
     int lookahead;
     int rearm;
     std::vector<uint8_t> saved;
+    int detect = 0;
 };
 
 class LaterSettings : public StateChunk, public ::testing::WithParamInterface<LaterSettingsCase>
@@ -260,10 +271,12 @@ TEST_P(LaterSettings, RestoresAndSavesTheChoices)
     auto& p = addProcessor();
     record().groups[0].lookahead = 2;
     record().groups[0].rearm = 3;
+    record().groups[0].detect = 1;
     restore(p, c.chunk);
 
     EXPECT_EQ(record().groups[0].lookahead.load(), c.lookahead);
     EXPECT_EQ(record().groups[0].rearm.load(), c.rearm);
+    EXPECT_EQ(record().groups[0].detect.load(), c.detect);
     EXPECT_EQ(saved(p), c.saved);
 }
 
@@ -279,6 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
         LaterSettingsCase{"rearm alone keeps the lookahead byte", withRearm(0, 1), 0, 1,
                           withRearm(0, 1)},
         LaterSettingsCase{"both", withRearm(3, 4), 3, 4, withRearm(3, 4)},
-        LaterSettingsCase{"explicit offs shrink to 21", withRearm(0, 0), 0, 0, freshChunk}),
+        LaterSettingsCase{"explicit offs shrink to 21", withRearm(0, 0), 0, 0, freshChunk},
+        LaterSettingsCase{"drums alone keeps both bytes before it", withDetect(0, 0, 1), 0, 0,
+                          withDetect(0, 0, 1), 1},
+        LaterSettingsCase{"drums with lookahead", withDetect(2, 0, 1), 2, 0, withDetect(2, 0, 1),
+                          1},
+        LaterSettingsCase{"explicit classic shrinks", withDetect(2, 0, 0), 2, 0, withLookahead(2),
+                          0}),
     mqrv::test::caseName<LaterSettingsCase>);
 } // namespace

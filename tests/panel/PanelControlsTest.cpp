@@ -170,6 +170,11 @@ int rearmOfGroup1(MardonQrvAudioProcessor& p)
     return p.shared->groups[1].rearm.load(relaxed);
 }
 
+int detectOfGroup1(MardonQrvAudioProcessor& p)
+{
+    return p.shared->groups[1].detect.load(relaxed);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Items, SelectorTest,
     testing::Values(
@@ -200,7 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         SelectorCase{"arm25ms", [](NewComponent& p) -> juce::ComboBox& { return *p.armBox; },
                      "25ms", rearmOfGroup1, 2},
         SelectorCase{"arm100ms", [](NewComponent& p) -> juce::ComboBox& { return *p.armBox; },
-                     "100ms", rearmOfGroup1, 4}),
+                     "100ms", rearmOfGroup1, 4},
+        SelectorCase{"detectDrums", [](NewComponent& p) -> juce::ComboBox& { return *p.detectBox; },
+                     "Drums", detectOfGroup1, 1},
+        SelectorCase{"detectClassic",
+                     [](NewComponent& p) -> juce::ComboBox& { return *p.detectBox; }, "Classic",
+                     detectOfGroup1, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 struct TotalRefreshCase

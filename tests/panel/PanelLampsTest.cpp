@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 #include "GroupFacts.h"
+#include "GroupTurn.h"
 #include "ImageCompare.h"
 #include "PanelLayout.h"
 #include "PanelPicture.h"
@@ -86,6 +87,7 @@ void resetGroup(MQRV_Singleton& record)
     record.groups[0].mode.store(GroupFacts::Defaults::mode, relaxed);
     record.groups[0].lookahead.store(0, relaxed);
     record.groups[0].rearm.store(0, relaxed);
+    record.groups[0].detect.store(0, relaxed);
 }
 
 // The picture under the open light with the lamp image laid over it.
@@ -222,7 +224,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
 TEST(PanelLampsTest, FreshOpenDeviceShowsTheOpenLightBeforeAnyAudio)
 {
     resetGroup(*MQRV_Singleton::getInstance());
-    MQRV_Singleton::getInstance()->currentDevice[0].store(1, relaxed);
+    MQRV_Singleton::getInstance()->turn[0].store(GroupTurn::openFromStart(1).pack(), relaxed);
     Device notOpen(0, 2);
     Device open(1, 2, {0, 300});
     letTheEditorPoll();

@@ -48,6 +48,8 @@ juce::Component* controlNamed(NewComponent& panel, const std::string& name)
         return panel.lookBox.get();
     if (name == "armBox")
         return panel.armBox.get();
+    if (name == "detectBox")
+        return panel.detectBox.get();
     if (name == "openLight")
         return panel.openLightLamp.get();
     return nullptr;
@@ -87,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelPlaceTest,
                                          PlaceCase{"totalBox", 2476, {671, 130, 43, 37}},
                                          PlaceCase{"lookBox", 2476, {757, 276, 108, 36}},
                                          PlaceCase{"armBox", 2476, {757, 130, 108, 36}},
+                                         PlaceCase{"detectBox", 2476, {757, 196, 108, 36}},
                                          PlaceCase{"openLight", 2476, {584, 137, 22, 22}},
                                          PlaceCase{"thresholdKnob", 1238, {485, 29, 164, 165}},
                                          PlaceCase{"attackKnob", 1238, {838, 78, 86, 89}},
@@ -95,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelPlaceTest,
                                          PlaceCase{"totalBox", 1238, {336, 65, 21, 18}},
                                          PlaceCase{"lookBox", 1238, {378, 138, 54, 18}},
                                          PlaceCase{"armBox", 1238, {378, 65, 54, 18}},
+                                         PlaceCase{"detectBox", 1238, {378, 98, 54, 18}},
                                          PlaceCase{"openLight", 1238, {292, 69, 11, 11}}),
                          [](const auto& param) {
                              return std::string(param.param.control) + "At" +
@@ -109,12 +113,13 @@ TEST(PanelLayoutTest, PanelIsBuiltAtTheDesignSizeWithItsPicture)
     EXPECT_EQ(panel.pictureFor(1239, 236).getBounds(), juce::Rectangle<int>(2476, 472));
     EXPECT_EQ(panel.pictureFor(1238, 236).getBounds(), juce::Rectangle<int>(1238, 236));
     EXPECT_EQ(panel.pictureFor(619, 118).getBounds(), juce::Rectangle<int>(1238, 236));
-    EXPECT_EQ(panel.getNumChildComponents(), 14);
+    EXPECT_EQ(panel.getNumChildComponents(), 15);
     EXPECT_EQ(panel.getChildComponent(0), panel.thresholdKnob.get());
     EXPECT_EQ(panel.getChildComponent(10), panel.totalBox.get());
     EXPECT_EQ(panel.getChildComponent(11), panel.lookBox.get());
     EXPECT_EQ(panel.getChildComponent(12), panel.armBox.get());
-    EXPECT_EQ(panel.getChildComponent(13), panel.openLightLamp.get());
+    EXPECT_EQ(panel.getChildComponent(13), panel.detectBox.get());
+    EXPECT_EQ(panel.getChildComponent(14), panel.openLightLamp.get());
 }
 
 // No two controls or lamps share a pixel at the design size.

@@ -77,10 +77,11 @@ struct HitTrain
     juce::AudioBuffer<float> samples;
 };
 
-ChunkFields groupFields(int8_t mode, int8_t lookahead)
+ChunkFields groupFields(int8_t mode, int8_t lookahead, int8_t detect)
 {
     ChunkFields fields;
     fields.mode = mode;
+    fields.detect = detect;
     fields.attack = 0.001f;
     fields.hold = holdKnob;
     fields.decay = decayKnob;
@@ -95,11 +96,12 @@ struct Setting
     int8_t mode;
     double rate;
     int8_t lookahead;
+    int8_t detect = 0; // choice; 0 Classic
 
     bool operator<(const Setting& other) const
     {
-        return std::tie(format, mode, rate, lookahead) <
-               std::tie(other.format, other.mode, other.rate, other.lookahead);
+        return std::tie(format, mode, rate, lookahead, detect) <
+               std::tie(other.format, other.mode, other.rate, other.lookahead, other.detect);
     }
 };
 
@@ -115,7 +117,8 @@ using GroupHook = std::function<void(GroupHost& host, int64_t start)>;
 Stems render(const Setting& s, int blockSize, HostOrder order, int numHits = 10,
              const GroupHook& beforeBlock = {})
 {
-    GroupHost host(s.format, numDevices, groupFields(s.mode, s.lookahead), s.rate, blockSize);
+    GroupHost host(s.format, numDevices, groupFields(s.mode, s.lookahead, s.detect), s.rate,
+                   blockSize);
 
     if (!host.isLoaded())
         return {};
@@ -159,9 +162,11 @@ struct ModeName
 {
     int8_t mode;
     const char* name;
+    int8_t detect = 0; // choice; 0 Classic
 };
 
-const ModeName stemModes[] = {{0, "Fwrd"}, {1, "PPng"}};
+// Drums too: the device handed over to catches up with the group's detector.
+const ModeName stemModes[] = {{0, "Fwrd"}, {1, "PPng"}, {0, "FwrdDrums", 1}};
 
 struct BlockCase
 {
@@ -191,7 +196,7 @@ class HandOverWithLookahead : public testing::TestWithParam<LookaheadParam>
 TEST_P(HandOverWithLookahead, StemsAreThoseOfOneSampleBlocksInDeviceOrder)
 {
     const auto& [format, mode, block, order] = GetParam();
-    const Setting setting{format, mode.mode, block.rate, block.lookahead};
+    const Setting setting{format, mode.mode, block.rate, block.lookahead, mode.detect};
     const auto& expected = sampleBySample(setting);
     ASSERT_FALSE(expected.empty());
     ASSERT_GT(soundingSamples(expected), 10000);
@@ -237,7 +242,10 @@ struct ModeStems
     uint64_t deviceOrderFingerprint;
 };
 
-const ModeStems lookaheadOffStems[] = {{{0, "Fwrd"}, 0x9a1894913c5d1d53u},
+// Those of the hand-over at device 0's next block with a device that counts
+// nothing after its envelope until then: in Fwrd a device no longer takes the
+// rest of its own hit again before the hand-over.
+const ModeStems lookaheadOffStems[] = {{{0, "Fwrd"}, 0x5fc9aa1f10d69cb1u},
                                        {{1, "PPng"}, 0x1c8d63b1124fb6d9u}};
 
 using OffParam = std::tuple<Format, ModeStems, HostOrder>;
@@ -324,6 +332,23 @@ std::string openers(const std::vector<std::vector<Opening>>& perHit)
     return result;
 }
 
+// With lookahead, the device handed over to listens from the sample after the
+// hand-over with either detector: each hit, a few samples after the envelope
+// before it, opens the next device (the Drums detector first hears the tail
+// before that sample as what is already there).
+TEST(HandOverWithLookahead, EveryHitOpensTheNextDeviceWithEitherDetector)
+{
+    for (const auto format : stemFormats)
+        for (const int8_t detect : {int8_t{0}, int8_t{1}})
+        {
+            const Setting setting{format, 0, 44100.0, 2, detect};
+            const HitTrain train(setting.rate, latencyOf(setting));
+            EXPECT_EQ(openers(openingsPerHit(sampleBySample(setting), train, latencyOf(setting))),
+                      "1 2 3 1 2 3 1 2 3 1")
+                << formatName(format) << " detect " << int{detect};
+        }
+}
+
 constexpr int longBlockHits = 30;
 
 using OrderParam = std::tuple<Format, HostOrder>;
@@ -338,9 +363,14 @@ class HandOverInLongBlocks : public testing::TestWithParam<OrderParam>
 {
 };
 
-// Blocks longer than the lookahead: the device handed over to catches up as
-// far as its delay line reaches. No hit opens two devices, and none opens
-// later than it did when the hand-over came at device 1's next block.
+// Blocks longer than the lookahead: the device whose envelope ended counts
+// nothing until the hand-over, a lookahead before its block's end, and the
+// device handed over to catches up from there as far as its delay line
+// reaches. A hit that comes between the two goes to no device. No hit opens
+// two devices, whatever the host's order; hits open on their onset, or on
+// the first sample of the block where that has passed, and more of them than
+// when the group handed over at device 0's next block (12 of the 30, each on
+// the same sample where both open it).
 TEST_P(HandOverInLongBlocks, NoHitOpensTwiceOrLaterThanBefore)
 {
     const auto& [format, order] = GetParam();
@@ -349,22 +379,27 @@ TEST_P(HandOverInLongBlocks, NoHitOpensTwiceOrLaterThanBefore)
     const auto perHit =
         openingsPerHit(render(setting, 4096, order, longBlockHits), train, latencyOf(setting));
 
-    // Where each hit opened a device before, in device order; -1: none.
-    const int before[longBlockHits] = {1441,  3952,  6482,  8998,  11545, 14067, 16605, 19118,
-                                       21643, 24177, 26696, 29207, 31737, 34253, 36800, 39322,
-                                       41860, 44373, 46898, -1,    51951, 54462, 56992, 59508,
-                                       -1,    64577, 67115, 69628, 72153, 74687};
+    // Where each hit opens a device, in any order; -1: none.
+    const int opened[longBlockHits] = {1441,  -1, 6482,  -1,    -1, 14067, 16605, -1,
+                                       21643, -1, 26696, -1,    -1, 34253, 36864, -1,
+                                       41860, -1, 46898, 49432, -1, 54462, -1,    59508,
+                                       -1,    -1, 67115, 69632, -1, 74687};
+    constexpr size_t openedAtTheNextBlock = 12;
+    size_t openings = 0;
 
     for (size_t hit = 0; hit < perHit.size(); ++hit)
     {
         ASSERT_LE(perHit[hit].size(), 1u) << "hit " << hit << ": " << openers(perHit);
+        openings += perHit[hit].size();
 
-        if (before[hit] >= 0)
+        if (opened[hit] >= 0)
         {
             ASSERT_EQ(perHit[hit].size(), 1u) << "hit " << hit << ": " << openers(perHit);
-            EXPECT_LE(perHit[hit].front().sample, before[hit]) << "hit " << hit;
+            EXPECT_EQ(perHit[hit].front().sample, opened[hit]) << "hit " << hit;
         }
     }
+
+    EXPECT_GT(openings, openedAtTheNextBlock) << openers(perHit);
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndOrders, HandOverInLongBlocks,

@@ -91,9 +91,25 @@ class LookaheadOff : public testing::TestWithParam<Format>
 {
 };
 
+// Where the stored reference shows the fault of a device that went on
+// counting the rest of its own hit after its envelope, before the group had
+// handed over: it carried that count into its next turn and opened that much
+// early on the rest of a long burst. Counting nothing until the hand-over, the
+// device now opens there 200 loud samples after its turn begins.
+struct MendedStretch
+{
+    int device;
+    int referenceStart; // the envelope's first sample in the reference
+    int start;          // and now
+};
+
+constexpr MendedStretch mendedStretches[] = {{0, 12208, 12231}, {1, 22199, 22215}};
+constexpr int referenceEnvelopeLength = 670;
+
 // The gate with lookahead off gives exactly the output of the gate before
-// lookahead existed, and reports no latency. MQRV_WRITE_REFERENCE=1 stores a
-// new reference instead.
+// lookahead existed, and reports no latency, apart from the mended stretches:
+// there the envelope is the same length and starts later.
+// MQRV_WRITE_REFERENCE=1 stores a new reference instead.
 TEST_P(LookaheadOff, OutputIsBitIdenticalToTheStoredReference)
 {
     const auto out = renderReference(GetParam());
@@ -107,7 +123,37 @@ TEST_P(LookaheadOff, OutputIsBitIdenticalToTheStoredReference)
 
     const auto reference = readReference();
     ASSERT_EQ(reference.size(), out.size());
-    EXPECT_EQ(std::memcmp(reference.data(), out.data(), out.size() * sizeof(float)), 0);
+    const int length = referenceSignal.length;
+
+    for (int row = 0; row < 4; ++row) // device by device, channel by channel
+    {
+        const int device = row / 2;
+        const auto at = [&](const std::vector<float>& values, int i)
+        { return values[static_cast<size_t>(row * length + i)]; };
+        const auto* mended =
+            std::find_if(std::begin(mendedStretches), std::end(mendedStretches),
+                         [&](const MendedStretch& m) { return m.device == device; });
+        int differing = 0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            if (mended != std::end(mendedStretches) && i >= mended->referenceStart &&
+                i < mended->start + referenceEnvelopeLength)
+            {
+                const bool sounds =
+                    i >= mended->start && i < mended->start + referenceEnvelopeLength;
+                const bool sounded = i >= mended->referenceStart &&
+                                     i < mended->referenceStart + referenceEnvelopeLength;
+                differing += (at(out, i) != 0.0f) != sounds ? 1 : 0;
+                differing += (at(reference, i) != 0.0f) != sounded ? 1 : 0;
+                continue;
+            }
+
+            differing += at(out, i) != at(reference, i) ? 1 : 0;
+        }
+
+        EXPECT_EQ(differing, 0) << "device " << device << ", channel " << row % 2;
+    }
 
     // The reference holds every hit and the trigger, on both devices.
     const auto sounding = std::count_if(out.begin(), out.end(), [](float v) { return v != 0.0f; });

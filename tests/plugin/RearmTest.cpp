@@ -141,9 +141,9 @@ class RearmLoop : public testing::TestWithParam<std::tuple<Format, LoopCase>>
 
 // The kick and snare loop through two devices at the default knobs: without
 // re-arm the kick's tail, still loud when device 1's envelope ends, opens
-// device 2, and the split drifts (in the last bar device 2 even opens again
-// on its own kick's tail before the hand-over, so the snare after it goes to
-// device 1); with 25 ms each hit opens exactly one device, in turn.
+// device 2, and the split drifts; a device whose envelope ended counts nothing
+// until the hand-over, so none opens twice on one hit. With 25 ms each hit
+// opens exactly one device, in turn.
 TEST_P(RearmLoop, KickTailGoesToTheNextDeviceOnlyWithoutRearm)
 {
     const auto& [format, c] = GetParam();
@@ -157,7 +157,7 @@ TEST_P(RearmLoop, KickTailGoesToTheNextDeviceOnlyWithoutRearm)
 }
 
 const LoopCase loopCases[] = {
-    {"RearmOff", 0, "1 2 | 1 | 2 1 | 2 | 1 2 | 1 | 2 1 | 1", {7, 6}},
+    {"RearmOff", 0, "1 2 | 1 | 2 1 | 2 | 1 2 | 1 | 2 1 | 2", {6, 6}},
     {"Rearm25", 2, "1 | 2 | 1 | 2 | 1 | 2 | 1 | 2", {4, 4}},
 };
 

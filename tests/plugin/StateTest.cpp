@@ -107,8 +107,9 @@ TEST_P(HostState, LookaheadByteFollowsTheChunkOnlyWhileOn)
 }
 
 // A chunk grows only as far as its last setting that is not at its default:
-// the lookahead byte, then the re-arm byte. Shorter chunks restore those
-// settings Off, and a chunk with a choice off its list is ignored whole.
+// the lookahead byte, then the re-arm byte, then the detect byte. Shorter
+// chunks restore those settings Off (Classic), and a chunk with a choice off
+// its list is ignored whole.
 TEST_P(HostState, LaterSettingsFollowTheChunkOnlyAsFarAsNeeded)
 {
     auto instance = loadPlugin(GetParam());
@@ -121,13 +122,16 @@ TEST_P(HostState, LaterSettingsFollowTheChunkOnlyAsFarAsNeeded)
         int8_t lookahead;
         int8_t rearm;
         size_t length;
+        int8_t detect = 0;
     };
 
-    for (const auto& c : {Case{2, 0, 22}, Case{0, 3, 23}, Case{3, 4, 23}, Case{0, 0, 21}})
+    for (const auto& c : {Case{2, 0, 22}, Case{0, 3, 23}, Case{3, 4, 23}, Case{0, 0, 21},
+                          Case{0, 0, 24, 1}, Case{2, 1, 24, 1}})
     {
         ChunkFields on{3, 2, 4, 1, 0.25f, 0.5f, 0.75f, 0.6f};
         on.lookahead = c.lookahead;
         on.rearm = c.rearm;
+        on.detect = c.detect;
         setProcessorChunk(*instance, GetParam(), makeChunk(on));
         const auto saved = processorChunk(*instance, GetParam());
         EXPECT_EQ(saved.getSize(), c.length);
@@ -135,10 +139,11 @@ TEST_P(HostState, LaterSettingsFollowTheChunkOnlyAsFarAsNeeded)
 
         for (const auto& [offset, value] :
              {std::pair{StateChunk::lookaheadOffset, 4}, std::pair{StateChunk::rearmOffset, 5},
-              std::pair{StateChunk::rearmOffset, -1}})
+              std::pair{StateChunk::rearmOffset, -1}, std::pair{StateChunk::detectOffset, 2},
+              std::pair{StateChunk::detectOffset, -1}})
         {
             auto damaged = makeChunk(on);
-            damaged.setSize(StateChunk::rearmOffset + 1, true);
+            damaged.setSize(StateChunk::detectOffset + 1, true);
             damaged[static_cast<size_t>(offset)] = static_cast<char>(value);
             damaged[1] = 5;
             setProcessorChunk(*instance, GetParam(), damaged);

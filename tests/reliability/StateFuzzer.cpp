@@ -39,16 +39,19 @@ std::vector<float> snapshot(MardonQrvAudioProcessor& p)
 }
 
 // The restore accepts a chunk whose group byte names a slot, whose knobs are
-// numbers and whose lookahead and re-arm bytes, where there are any, are choices.
+// numbers and whose lookahead, re-arm and detect bytes, where there are any,
+// are choices.
 bool isAcceptable(const uint8_t* data, size_t size)
 {
     const int group = size > 2 ? static_cast<int8_t>(data[2]) : 0;
     const size_t lookaheadOffset = StateChunk::lookaheadOffset;
     const size_t rearmOffset = StateChunk::rearmOffset;
+    const size_t detectOffset = StateChunk::detectOffset;
 
     if (!MQRV_Singleton::isValidGroup(group) ||
         (size > lookaheadOffset && !GroupChoices::isValidLookahead(data[lookaheadOffset])) ||
-        (size > rearmOffset && !GroupChoices::isValidRearm(data[rearmOffset])))
+        (size > rearmOffset && !GroupChoices::isValidRearm(data[rearmOffset])) ||
+        (size > detectOffset && !GroupChoices::isValidDetect(data[detectOffset])))
         return false;
 
     for (size_t offset = 5; offset + 4 <= size && offset < 21; offset += 4)
@@ -109,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = saved(p);
     // The chunk ends after its last setting that is not at its default.
     const auto& settings = p.shared->groups[p.groupNumber.load()];
-    const size_t later = settings.rearm.load() != 0 ? 2u : settings.lookahead.load() != 0 ? 1u : 0u;
+    const size_t later = settings.detect.load() != 0      ? 3u
+                         : settings.rearm.load() != 0     ? 2u
+                         : settings.lookahead.load() != 0 ? 1u
+                                                          : 0u;
     check(first.getSize() == MardonQrvAudioProcessor::stateChunkSize + later);
     p.setStateInformation(first.getData(), static_cast<int>(first.getSize()));
     check(saved(p) == first);

@@ -71,7 +71,8 @@ TEST_P(SelectorField, IsDarkUnderTheWholeBox)
 INSTANTIATE_TEST_SUITE_P(Boxes, SelectorField,
                          testing::Values(PanelLayout::modeBox, PanelLayout::deviceBox,
                                          PanelLayout::groupBox, PanelLayout::totalBox,
-                                         PanelLayout::lookBox, PanelLayout::armBox));
+                                         PanelLayout::lookBox, PanelLayout::armBox,
+                                         PanelLayout::detectBox));
 
 class KnobScale : public testing::TestWithParam<PanelLayout::Control>
 {

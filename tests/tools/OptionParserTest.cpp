@@ -20,6 +20,7 @@ const Field threshold = [](const RenderOptions& o) { return juce::String(o.thres
 const Field attack = [](const RenderOptions& o) { return juce::String(o.attack); };
 const Field lookahead = [](const RenderOptions& o) { return juce::String(o.lookahead); };
 const Field rearm = [](const RenderOptions& o) { return juce::String(o.rearm); };
+const Field detect = [](const RenderOptions& o) { return juce::String(o.detect); };
 const Field blockSize = [](const RenderOptions& o) { return juce::String(o.blockSize); };
 const Field vst2 = [](const RenderOptions& o)
 { return juce::String(o.format == PluginFormat::vst2 ? "vst2" : "vst3"); };
@@ -72,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"lookahead off", {"--lookahead", "OFF"}, lookahead, "0"},
         ParseCase{"longest lookahead", {"--lookahead", "20"}, lookahead, "3"},
         ParseCase{"longest re-arm", {"--rearm=100"}, rearm, "4"},
+        ParseCase{"no arguments, the classic detector", {}, detect, "0"},
+        ParseCase{"detect in any case", {"--detect", "DRUMS"}, detect, "1"},
         ParseCase{"shortest block", {"--block-size", "1"}, blockSize, "1"},
         ParseCase{"longest block", {"--block-size", "16384"}, blockSize, "16384"},
         ParseCase{"the VST2 plug-in", {"--vst2"}, vst2, "vst2"},
@@ -120,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"threshold out of the float range", {"--threshold", "1e400"}, "--threshold"},
         RefusedCase{"infinite attack", {"--attack", "inf"}, "--attack"},
         RefusedCase{"empty input path", {"--input="}, "--input"},
-        RefusedCase{"rearm value given to lookahead", {"--lookahead", "100"}, "--lookahead"}),
+        RefusedCase{"rearm value given to lookahead", {"--lookahead", "100"}, "--lookahead"},
+        RefusedCase{"detect by its number", {"--detect", "1"}, "--detect"}),
     test::caseName<RefusedCase>);
 } // namespace
 } // namespace mqrv::render

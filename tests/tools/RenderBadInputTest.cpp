@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--view 0.2:2 goes beyond the end of the input (0.61 s)"},
         BadCase{"View wholly after the input", options({"--view=5:6"}),
                 "--view 5:6 goes beyond the end of the input (0.61 s)"},
+        BadCase{"Detect not on the list", options({"--detect", "snare"}),
+                "--detect takes classic or drums, not 'snare'"},
         BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"},
         BadCase{"Value given to a flag", options({"--overwrite=yes"}),
                 "unknown option '--overwrite=yes'"}),

@@ -190,7 +190,7 @@ TEST_F(RenderFiles, HelpGivesEveryDefault)
 
     for (const char* name : {"--input", "--out", "--overwrite", "--devices", "--group", "--mode",
                              "--threshold", "--attack", "--hold", "--decay", "--lookahead",
-                             "--rearm", "--view", "--block-size", "--vst2", "--plugin"})
+                             "--rearm", "--detect", "--view", "--block-size", "--vst2", "--plugin"})
     {
         ASSERT_EQ(entries.count(name), 1u) << name << "\n" << run.output;
         EXPECT_NE(entries[name].find("(default "), std::string::npos) << entries[name];
@@ -204,6 +204,8 @@ TEST_F(RenderFiles, HelpGivesEveryDefault)
         << entries["--hold"];
     EXPECT_NE(entries["--decay"].find("(default 0.001, 0.004 ms)"), std::string::npos)
         << entries["--decay"];
+    EXPECT_NE(entries["--detect"].find("(default classic)"), std::string::npos)
+        << entries["--detect"];
     EXPECT_EQ(entries.count("--threshold-db"), 1u) << run.output;
 }
 

@@ -176,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                  0},
         ModeCase{"Lookahead off", {"--lookahead", "OFF"}, 3, "1 2 3 1 2 3 1", defaultHold},
         ModeCase{"Rearm 50 ms", {"--rearm", "50"}, 3, "1 2 3 1 2 3 1", defaultHold},
+        // Drums finds a burst on its first loud sample, without lookahead too.
+        ModeCase{"Drums", {"--detect", "Drums"}, 3, "1 2 3 1 2 3 1", defaultHold, 0},
+        ModeCase{"Drums with lookahead 10 ms",
+                 {"--detect=drums", "--lookahead", "10"},
+                 2,
+                 "1 2 1 2 1 2 1",
+                 defaultHold,
+                 0},
         ModeCase{"Rearm 25 ms with lookahead 10 ms",
                  {"--rearm=25", "--lookahead", "10"},
                  2,
@@ -217,7 +225,7 @@ TEST(RenderHitCount, EnvelopeOverSilentInputCountsOnce)
     }
 }
 
-// The summary names the group's lookahead and re-arm time, the latency it
+// The summary names the group's detector, lookahead and re-arm time, the latency it
 // took out of the files, and the knobs with the threshold's level in dBFS and
 // the stages' times.
 TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
@@ -228,9 +236,10 @@ TEST(RenderSummaryLine, ShowsLookaheadAndRearm)
 
     const auto run = runRender({"--input", input.getFullPathName(), "--out",
                                 work.getChildFile("out").getFullPathName(), "--rearm", "25",
-                                "--lookahead", "10"});
+                                "--lookahead", "10", "--detect", "drums"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("mode Fwrd, re-arm 25 ms, lookahead 10 ms (latency of 441 samples"),
+    EXPECT_NE(run.output.find(
+                  "detect Drums, mode Fwrd, re-arm 25 ms, lookahead 10 ms (latency of 441 samples"),
               std::string::npos)
         << run.output;
     EXPECT_NE(

@@ -270,7 +270,8 @@ void logo(juce::Graphics& g)
 }
 
 // The DEVICE frame round the selectors: the instance's and the group's device
-// settings on the left, the group's lookahead and re-arm times on the right.
+// settings on the left, the group's re-arm time, detector and lookahead on
+// the right.
 juce::Rectangle<float> deviceFrame()
 {
     const auto group = placeF(PanelLayout::groupBox);
@@ -301,6 +302,7 @@ void deviceSection(juce::Graphics& g)
     const auto mode = placeF(PanelLayout::modeBox);
     const auto look = placeF(PanelLayout::lookBox);
     const auto arm = placeF(PanelLayout::armBox);
+    const auto detect = placeF(PanelLayout::detectBox);
 
     const auto frame = deviceFrame();
     captionedFrame(g, frame, "DEVICE");
@@ -312,7 +314,7 @@ void deviceSection(juce::Graphics& g)
     g.setColour(juce::Colours::white.withAlpha(0.08f));
     g.fillRect(split + 1.2f, frame.getY() + 34.0f, 1.0f, frame.getHeight() - 58.0f);
 
-    for (const auto field : {device, total, group, mode, look, arm})
+    for (const auto field : {device, total, group, mode, look, arm, detect})
         selectorField(g, field);
 
     const auto small = Fonts::caption(19.0f);
@@ -324,6 +326,7 @@ void deviceSection(juce::Graphics& g)
     captionAbove("#", device, 26.0f);
     captionAbove("Tot", total, 26.0f);
     captionAbove("Arm", arm, 26.0f);
+    captionAbove("Detect", detect, 25.0f);
     captionAbove("Mode", mode, 27.0f);
     captionAbove("Look", look, 27.0f);
 

@@ -53,6 +53,7 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         fields.threshold = options.threshold;
         fields.lookahead = static_cast<int8_t>(options.lookahead);
         fields.rearm = static_cast<int8_t>(options.rearm);
+        fields.detect = static_cast<int8_t>(options.detect);
 
         if (!mqrv::host::ProcessorChunk::restore(*instance, mqrv::host::makeChunk(fields)))
         {

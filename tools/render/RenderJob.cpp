@@ -232,6 +232,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.mode = modeName(options.mode);
     report.lookahead = lookaheadName(options.lookahead);
     report.rearm = rearmName(options.rearm);
+    report.detect = detectName(options.detect);
     report.knobs = {thresholdText(options.threshold), timedKnob("attack", options.attack),
                     timedKnob("hold", options.hold), timedKnob("decay", options.decay)};
     report.latency = measured.latency;
@@ -267,9 +268,14 @@ RenderPicture::Content makePicture(const RenderOptions& options, const InputMate
     picture.title = "Mardon QRV: " + input.getDescription();
     picture.settings = {juce::String(devices) + (devices == 1 ? " device" : " devices"),
                         "group " + report.group, report.mode};
+
+    // The detector and the timed group choices only where they are not the
+    // default, to keep the line short.
+    if (options.detect != 0)
+        picture.settings.add("detect " + report.detect);
+
     picture.settings.addArray(report.knobs);
 
-    // The timed group choices only where they are on, to keep the line short.
     if (options.lookahead != 0)
         picture.settings.add("lookahead " + report.lookahead);
     if (options.rearm != 0)

@@ -69,6 +69,19 @@ bool parseMode(const juce::String& text, GroupFacts::Mode& result)
     return false;
 }
 
+// A detector's name as the panel shows it, in any case.
+bool parseDetect(const juce::String& text, int& result)
+{
+    for (int choice = 0; choice < GroupChoices::detectCount; ++choice)
+        if (text.equalsIgnoreCase(GroupChoices::detectNames[choice]))
+        {
+            result = choice;
+            return true;
+        }
+
+    return false;
+}
+
 // "off" or the milliseconds of one of a group setting's choices.
 bool parseChoice(const juce::String& text, const int* millisecondsPerChoice, int count, int& result)
 {
@@ -169,6 +182,17 @@ bool parseView(const juce::String& text, ViewRange& result)
     return true;
 }
 
+// "classic or drums"
+juce::String detectList()
+{
+    juce::StringArray items(GroupChoices::detectNames, GroupChoices::detectCount);
+
+    for (auto& item : items)
+        item = item.toLowerCase();
+
+    return spokenList(items);
+}
+
 // One option: how --help shows it, what it accepts, and how it sets the
 // options. A flag has no placeholder and is applied with an empty text.
 struct Option
@@ -256,9 +280,9 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
          knob(&RenderOptions::decay)},
         {"--lookahead", "MS",
          lookaheadList() +
-             ": each gate opens on the first loud sample of the run that reached the count, at "
-             "most MS before the sample that reached it; the devices' latency is taken out of "
-             "the files",
+             ": each gate opens on its hit's start, at most MS before the sample that found "
+             "the hit (classic: the first loud sample of the run that reached the count; drums: "
+             "the hit's first sample); the devices' latency is taken out of the files",
          lookaheadName(defaults.lookahead), lookaheadList() + " (milliseconds)",
          [](const juce::String& text, RenderOptions& options)
          {
@@ -274,6 +298,13 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
              return parseChoice(text, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount,
                                 options.rearm);
          }},
+        {"--detect", "D",
+         detectList() + ": drums finds a hit of either polarity the moment it stands above the "
+                        "threshold and 4 dB above what is left of the last hit; classic counts "
+                        "200 loud, positive-going samples",
+         detectName(defaults.detect).toLowerCase(), detectList(),
+         [](const juce::String& text, RenderOptions& options)
+         { return parseDetect(text, options.detect); }},
         {"--view", "START:END",
          "draw only that stretch of the input, in seconds (the files are whole); "
          "without it an input longer than " +
@@ -357,6 +388,11 @@ juce::String lookaheadName(int choice)
 juce::String rearmName(int choice)
 {
     return choiceName(choice, GroupChoices::rearmMilliseconds, GroupChoices::rearmCount);
+}
+
+juce::String detectName(int choice)
+{
+    return GroupChoices::isValidDetect(choice) ? GroupChoices::detectNames[choice] : "?";
 }
 
 juce::String groupName(int group)

@@ -40,6 +40,7 @@ struct RenderOptions
     float decay = GroupFacts::Defaults::decay;
     int lookahead = 0; // choice: 0 off, 1 5 ms, 2 10 ms, 3 20 ms
     int rearm = 0;     // choice: 0 off, 1 10 ms, 2 25 ms, 3 50 ms, 4 100 ms
+    int detect = 0;    // choice: 0 Classic, 1 Drums
     int blockSize = 512;
     juce::File input; // empty: the built-in material
     juce::File outputFolder;
@@ -68,6 +69,8 @@ float thresholdForDb(double decibels);
 
 // "-15.9 dBFS"; "-inf dBFS" for a threshold of 0.
 juce::String thresholdDbText(float threshold);
+// A detect choice as the panel shows it ("Classic", "Drums").
+juce::String detectName(int choice);
 
 // Turns the command line into options; a bad option leaves a message that
 // names it and its accepted values.

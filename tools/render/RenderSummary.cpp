@@ -14,7 +14,8 @@ juce::String RenderSummary::text() const
     out << "Input: " << inputDescription << ", " << juce::String(seconds, 2) << " s at "
         << juce::roundToInt(sampleRate) << " Hz\n";
     out << "Group " << group << ": " << devices << (devices == 1 ? " device" : " devices") << " ("
-        << formatName << "), mode " << mode << ", re-arm " << rearm << ", lookahead " << lookahead;
+        << formatName << "), detect " << detect << ", mode " << mode << ", re-arm " << rearm
+        << ", lookahead " << lookahead;
 
     if (latency > 0)
         out << " (latency of " << latency << " samples taken out of the files)";

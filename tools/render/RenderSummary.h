@@ -22,6 +22,7 @@ struct RenderSummary
     juce::String mode;
     juce::String lookahead;
     juce::String rearm;
+    juce::String detect;
     juce::StringArray knobs; // "threshold 0.4 (-15.9 dBFS)", "attack ...", ...
     int latency = 0;         // samples, taken out of the device files
     std::vector<HitTracker::Hit> hits;

@@ -1,0 +1,165 @@
+#include "DrumsDetector.h"
+#include "DrumKitTracks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace mqrv::test
+{
+namespace
+{
+constexpr double rate = 44100.0;
+
+// A burst of noise from the given sample on, decaying by half every
+// halfLife samples, on one channel, scaled.
+void addBurst(std::vector<float>& samples, int from, float peak, double halfLife, unsigned seed)
+{
+    std::mt19937 noise(seed);
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    for (size_t i = static_cast<size_t>(from); i < samples.size(); ++i)
+        samples[i] += peak *
+                      static_cast<float>(std::exp2(-(static_cast<double>(i) - from) / halfLife)) *
+                      spread(noise);
+}
+
+int findIn(DrumsDetector& detector, const std::vector<float>& left, const std::vector<float>& right,
+           float level)
+{
+    return detector.process(left.data(), right.data(), 0, static_cast<int>(left.size()), level);
+}
+
+struct PolarityCase
+{
+    const char* name;
+    float leftSign;
+    float rightSign;
+};
+
+// A burst of either polarity on either channel is found on the first sample
+// beyond the level, and its onset is its first sample.
+TEST(DrumsDetector, FindsEitherPolarityOnEitherChannel)
+{
+    for (const auto& c :
+         {PolarityCase{"positive left", 1.0f, 0.0f}, PolarityCase{"negative left", -1.0f, 0.0f},
+          PolarityCase{"negative right", 0.0f, -1.0f}})
+    {
+        std::vector<float> left(8000, 0.0f), right(8000, 0.0f);
+        for (int i = 0; i < 400; ++i)
+        {
+            const float value = 0.5f * static_cast<float>(i) / 400.0f;
+            left[static_cast<size_t>(3000 + i)] = c.leftSign * value;
+            right[static_cast<size_t>(3000 + i)] = c.rightSign * value;
+        }
+        DrumsDetector detector;
+        detector.prepare(rate);
+        const int found = findIn(detector, left, right, 0.25f);
+        // 0.25 is passed on the 201st sample of the ramp, an eighth of it on
+        // the 26th.
+        EXPECT_EQ(found, 3201) << c.name;
+        EXPECT_GE(found - detector.onsetDistance(), 3001) << c.name;
+        EXPECT_LE(found - detector.onsetDistance(), 3026) << c.name;
+    }
+}
+
+TEST(DrumsDetector, NothingBelowTheLevelCounts)
+{
+    std::vector<float> left(8000, 0.0f), right(8000, 0.0f);
+    addBurst(left, 1000, 0.2f, 2000.0, 1);
+    DrumsDetector detector;
+    detector.prepare(rate);
+    EXPECT_EQ(findIn(detector, left, right, 0.25f), 8000);
+}
+
+// Listening that starts inside a loud decaying tail finds nothing in it, and
+// finds the next stroke once it stands 4 dB above what is left.
+TEST(DrumsDetector, ATailNeverCountsAStrokeOverItDoes)
+{
+    std::vector<float> left(30000, 0.0f), right(30000, 0.0f);
+    addBurst(left, 0, 0.9f, 4000.0, 2);
+    addBurst(right, 0, 0.9f, 4000.0, 3);
+
+    DrumsDetector detector;
+    detector.prepare(rate);
+    EXPECT_EQ(detector.process(left.data(), right.data(), 2000, 20000, 0.01f), 20000);
+
+    addBurst(left, 20000, 0.9f, 4000.0, 4);
+    detector.restart();
+    EXPECT_EQ(detector.process(left.data(), right.data(), 2000, 20000, 0.01f), 20000);
+    const int found = detector.process(left.data(), right.data(), 20000, 30000, 0.01f);
+    EXPECT_LT(found, 20000 + 50);
+    EXPECT_NEAR(found - detector.onsetDistance(), 20000, detector.getBlockLength());
+}
+
+// Hits found one after the other on a track: each listening starts 120 ms
+// after the last hit found, as after an envelope, and hears the 10 ms before.
+std::vector<double> hitTimes(const DrumTrack& track, float level)
+{
+    DrumsDetector detector;
+    detector.prepare(track.sampleRate);
+    std::vector<double> times;
+    const int pause = static_cast<int>(0.12 * track.sampleRate);
+    const int before = static_cast<int>(0.01 * track.sampleRate);
+    const float* l = track.samples.getReadPointer(0);
+    const float* r = track.samples.getReadPointer(1);
+
+    for (int from = 0; from < track.length();)
+    {
+        detector.restart();
+        const int heard = std::min(from, before);
+        detector.prime(l + from - heard, r + from - heard, heard);
+        const int found = detector.process(l, r, from, track.length(), level);
+        if (found >= track.length())
+            break;
+        times.push_back((found - detector.onsetDistance()) / track.sampleRate);
+        from = found + pause;
+    }
+    return times;
+}
+
+// Every rate and either polarity give the same hits, their onsets no earlier
+// than 1 ms before the true ones and at most 6 ms after.
+TEST(DrumsDetector, SameHitsAtEveryRateAndPolarity)
+{
+    ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
+
+    // Above the kick's rattle 170 ms after it; below the groove's ghost notes.
+    const std::pair<DrumTrackId, float> tracks[] = {{DrumTrackId::kickSnare, 0.06f},
+                                                    {DrumTrackId::groove, 0.02f}};
+
+    for (const auto& [id, level] : tracks)
+    {
+        const auto reference = buildDrumTrack(id, 44100.0);
+        const auto times = hitTimes(reference, level);
+        ASSERT_EQ(times.size(), reference.hits.size()) << reference.name;
+
+        // A soft kick rises slowly: its first few milliseconds are far below
+        // the rest, and its onset is found where it stands out of silence.
+        for (size_t h = 0; h < times.size(); ++h)
+        {
+            const double truth = reference.hits[h].onset / 44100.0;
+            EXPECT_GE(times[h], truth - 0.001) << reference.name << " hit " << h;
+            EXPECT_LE(times[h], truth + 0.006) << reference.name << " hit " << h;
+        }
+
+        for (const double otherRate : {48000.0, 96000.0})
+            for (const bool inverted : {false, true})
+            {
+                const auto other = buildDrumTrack(id, otherRate, inverted);
+                const auto otherTimes = hitTimes(other, level);
+                ASSERT_EQ(otherTimes.size(), times.size()) << reference.name << " " << otherRate;
+                for (size_t h = 0; h < times.size(); ++h)
+                {
+                    const double truth = other.hits[h].onset / otherRate;
+                    EXPECT_GE(otherTimes[h], truth - 0.001) << reference.name << " " << otherRate;
+                    EXPECT_LE(otherTimes[h], truth + 0.006) << reference.name << " " << otherRate;
+                }
+            }
+    }
+}
+} // namespace
+} // namespace mqrv::test

@@ -1,0 +1,301 @@
+// Splits the drum tracks with the Drums detector and with the counting rule
+// of the Classic detector, in a model of a group of devices (an envelope per
+// hit, the hand-over on the next block, lookahead taken from the delay line),
+// and prints how well each splits every track over a sweep of thresholds.
+// For tuning the detector; the built plug-ins are tested elsewhere.
+//
+// Usage: mqrv_drums_evaluation [devices] [lookahead ms] [block size]
+// MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
+
+#include "DrumKitTracks.h"
+#include "DrumsDetector.h"
+#include "SplitScore.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace mqrv::test;
+
+namespace
+{
+struct Envelope
+{
+    float hold;  // knob
+    float decay; // knob
+};
+
+// Each track's envelope: long enough for the hit's attack, short enough to end
+// before the next hit with the hand-over and the lookahead added.
+Envelope envelopeFor(DrumTrackId id)
+{
+    switch (id)
+    {
+        case DrumTrackId::kickSnare:
+            return {0.3f, 0.1f};
+        case DrumTrackId::groove:
+            return {0.15f, 0.07f};
+        default:
+            return {0.12f, 0.07f};
+    }
+}
+
+int knobSamples(float knob, double rate)
+{
+    return static_cast<int>(4.0 * knob * knob * rate);
+}
+
+// The Classic rule: +10 for a sample above the level on either channel
+// (signed), -1 otherwise, found at 2000; the onset is where the count last
+// stood at 0.
+struct ClassicRule
+{
+    int counter = 0;
+    int run = 0;
+
+    void restart()
+    {
+        counter = 0;
+        run = 0;
+    }
+
+    int process(const float* l, const float* r, int start, int end, float level)
+    {
+        for (int i = start; i < end; ++i)
+        {
+            if (l[i] > level || r[i] > level)
+            {
+                counter += 10;
+                ++run;
+                if (counter >= 2000)
+                    return i;
+            }
+            else if (--counter <= 0)
+            {
+                counter = 0;
+                run = 0;
+            }
+            else
+            {
+                ++run;
+            }
+        }
+        return end;
+    }
+
+    int onsetDistance() const { return run - 1; }
+};
+
+struct Model
+{
+    int devices = 2;
+    int lookaheadMs = 10;
+    int blockSize = 512;
+};
+
+template <typename Rule>
+std::vector<StemSegment> split(const DrumTrack& track, Rule& rule, float threshold,
+                               const Envelope& envelope, const Model& model, bool primeFromLine)
+{
+    const double rate = track.sampleRate;
+    const int delay = static_cast<int>(std::lround(model.lookaheadMs * rate / 1000.0));
+    const int length = 1 + knobSamples(envelope.hold, rate) + knobSamples(envelope.decay, rate);
+    const float* l = track.samples.getReadPointer(0);
+    const float* r = track.samples.getReadPointer(1);
+    const float level = threshold * threshold;
+
+    std::vector<StemSegment> stems;
+    int device = 0;
+    int listenFrom = 0;
+
+    while (listenFrom < track.length())
+    {
+        rule.restart();
+
+        if constexpr (std::is_same_v<Rule, DrumsDetector>)
+            if (primeFromLine && delay > 0)
+            {
+                const int from = std::max(0, listenFrom - delay);
+                rule.prime(l + from, r + from, listenFrom - from);
+            }
+
+        const int found = rule.process(l, r, listenFrom, track.length(), level);
+
+        if (found >= track.length())
+            break;
+
+        const int back = std::min(rule.onsetDistance(), delay);
+        const int start = found - back; // in the input's time
+        stems.push_back({device, start, start + length});
+
+        // The envelope ends delay samples later in real time; the group hands
+        // over at the start of the next block.
+        const int endsAt = start + length + delay;
+        listenFrom = (endsAt / model.blockSize + 1) * model.blockSize;
+        device = (device + 1) % model.devices;
+    }
+
+    return stems;
+}
+
+struct Sweep
+{
+    float low = 0.0f;  // threshold knob
+    float high = 0.0f; // threshold knob
+    double widthDb = 0.0;
+    SplitScore atBest;
+    float best = 0.0f;
+};
+
+// The thresholds from -48 dB to 0 dB of level in 0.5 dB steps; the widest
+// run that splits without an error.
+Sweep sweep(const std::function<SplitScore(float)>& scoreAt)
+{
+    Sweep result;
+    double runStart = 0.0;
+    bool inRun = false;
+    SplitScore bestScore;
+    int bestErrors = 1 << 30;
+
+    for (double db = -48.0; db <= 0.001; db += 0.5)
+    {
+        const auto t = static_cast<float>(std::sqrt(std::pow(10.0, db / 20.0)));
+        const auto score = scoreAt(t);
+
+        if (score.errors() < bestErrors)
+        {
+            bestErrors = score.errors();
+            bestScore = score;
+            result.best = t;
+        }
+
+        if (score.errors() == 0)
+        {
+            if (!inRun)
+                runStart = db;
+            inRun = true;
+            if (db - runStart >= result.widthDb)
+            {
+                result.widthDb = db - runStart;
+                result.low = static_cast<float>(std::sqrt(std::pow(10.0, runStart / 20.0)));
+                result.high = t;
+                result.atBest = score;
+                result.best = static_cast<float>(std::sqrt(std::pow(10.0, (runStart + db) / 40.0)));
+            }
+        }
+        else
+        {
+            inRun = false;
+        }
+    }
+
+    if (result.widthDb == 0.0 && !(result.high > 0.0f))
+        result.atBest = bestScore;
+
+    return result;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Model model;
+    if (argc > 1)
+        model.devices = std::atoi(argv[1]);
+    if (argc > 2)
+        model.lookaheadMs = std::atoi(argv[2]);
+    if (argc > 3)
+        model.blockSize = std::atoi(argv[3]);
+    // As the engine does, listening primes on what it hears first; with
+    // MQRV_PRIME_FROM_LINE on the lookahead's delay line instead.
+    const bool primeFromLine = std::getenv("MQRV_PRIME_FROM_LINE") != nullptr;
+
+    if (!drumKitsInstalled())
+    {
+        std::printf("the drum kits are not installed\n");
+        return 1;
+    }
+
+    std::printf("%d devices, lookahead %d ms, blocks of %d\n", model.devices, model.lookaheadMs,
+                model.blockSize);
+
+    if (const char* folder = std::getenv("MQRV_WRITE_TRACKS"))
+    {
+        // MQRV_WRITE_TRACKS=folder: every track at 44.1 kHz as a 24-bit WAV,
+        // as it is and inverted, for qrv-render.
+        for (int t = 0; t < 2 * static_cast<int>(DrumTrackId::numTracks); ++t)
+        {
+            const bool inverted = t % 2 == 1;
+            const auto track = buildDrumTrack(static_cast<DrumTrackId>(t / 2), 44100.0, inverted);
+            const auto file = juce::File(folder).getChildFile(
+                track.name + (inverted ? "-inverted" : "") + ".wav");
+            file.deleteFile();
+            auto stream = file.createOutputStream();
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                wav.createWriterFor(stream.get(), 44100.0, 2, 24, {}, 0));
+            if (writer == nullptr)
+                return 1;
+            stream.release();
+            writer->writeFromAudioSampleBuffer(track.samples, 0, track.length());
+            std::printf("%s\n", file.getFullPathName().toRawUTF8());
+        }
+        return 0;
+    }
+
+    if (const char* show = std::getenv("MQRV_SHOW"))
+    {
+        // MQRV_SHOW=track,threshold: the hits and the Drums stems of one track.
+        const int t = std::atoi(show);
+        const float threshold = static_cast<float>(std::atof(std::strchr(show, ',') + 1));
+        const auto id = static_cast<DrumTrackId>(t);
+        const auto track = buildDrumTrack(id, 44100.0);
+        DrumsDetector drums;
+        drums.prepare(44100.0);
+        const auto stems = split(track, drums, threshold, envelopeFor(id), model, primeFromLine);
+        for (const auto& hit : track.hits)
+            std::printf("hit %8d peak %.3f\n", hit.onset, hit.peak);
+        for (const auto& stem : stems)
+            std::printf("stem %d %8d..%8d\n", stem.device, stem.start, stem.end);
+        std::printf("%s\n", describeScore(scoreSplit(track, stems)).c_str());
+        return 0;
+    }
+
+    for (int t = 0; t < static_cast<int>(DrumTrackId::numTracks); ++t)
+        for (double rate : {44100.0, 96000.0})
+            for (bool inverted : {false, true})
+            {
+                const auto id = static_cast<DrumTrackId>(t);
+                const auto track = buildDrumTrack(id, rate, inverted);
+                const auto envelope = envelopeFor(id);
+
+                DrumsDetector drums;
+                drums.prepare(rate);
+                ClassicRule classic;
+
+                const auto drumsSweep = sweep(
+                    [&](float threshold) {
+                        return scoreSplit(
+                            track, split(track, drums, threshold, envelope, model, primeFromLine));
+                    });
+                const auto classicSweep = sweep(
+                    [&](float threshold) {
+                        return scoreSplit(track,
+                                          split(track, classic, threshold, envelope, model, false));
+                    });
+
+                for (const auto* s : {&classicSweep, &drumsSweep})
+                    std::printf("%-14s %5.1f kHz %-8s %-7s range %5.1f dB (t %.3f..%.3f) at "
+                                "t %.3f: %s\n",
+                                track.name.c_str(), rate / 1000.0, inverted ? "inverted" : "",
+                                s == &drumsSweep ? "Drums" : "Classic", s->widthDb, s->low, s->high,
+                                s->best, describeScore(s->atBest).c_str());
+            }
+
+    return 0;
+}

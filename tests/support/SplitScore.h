@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DrumKitTracks.h"
+
+#include <string>
+#include <vector>
+
+namespace mqrv::test
+{
+// What a stem holds: the input samples from start to end (end excluded)
+// played by one device's envelope.
+struct StemSegment
+{
+    int device = 0;
+    int start = 0;
+    int end = 0;
+};
+
+// How well a set of stems splits a track: every hit in exactly one stem,
+// starting no earlier than 0.5 ms before it and keeping at least 95 % of the
+// energy of its first 10 ms; nothing else in any stem.
+struct SplitScore
+{
+    int hits = 0;
+    int found = 0;         // hits in exactly one stem that starts in time
+    int missed = 0;        // hits that no stem starts on
+    int split = 0;         // hits whose first 10 ms reach more than one stem
+    int extra = 0;         // stems that start on no hit
+    int early = 0;         // stems that start more than 0.5 ms before their hit
+    int weak = 0;          // stems that keep less than 95 % of their hit's first 10 ms
+    double keptMean = 0.0; // mean kept share of the first 10 ms, over found hits
+    double keptLeast = 1.0;
+    double medianStartMs = 0.0; // of the stems that start on a hit, after it
+
+    int errors() const { return missed + split + extra + early + weak; }
+};
+
+SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& stems);
+
+// The stems as the signed-off form of a device output: segments where the
+// output is not silent, with the output's latency taken off.
+std::vector<StemSegment> stemsFromOutput(const std::vector<float>& output, int device, int latency);
+
+std::string describeScore(const SplitScore& score);
+} // namespace mqrv::test
