@@ -172,6 +172,24 @@ TEST_P(DrumSplit, EveryHitInExactlyOneStem)
 
 INSTANTIATE_TEST_SUITE_P(Tracks, DrumSplit, testing::ValuesIn(splitCases()), splitCaseName);
 
+// With the threshold knob fully right the Drums detector finds nothing either,
+// in either polarity, even where the hits reach beyond full scale: every stem
+// stays silent.
+TEST(DrumSplitThreshold, OneDetectsNothing)
+{
+    ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
+    const auto group = loadGroup(Format::vst3, 44100.0, 2);
+    ASSERT_EQ(group.size(), 2u);
+    configure(group, Format::vst3, splitTracks[0], 1.0f, GroupChoices::detectDrums);
+
+    for (const bool inverted : {false, true})
+    {
+        auto track = buildDrumTrack(DrumTrackId::kickSnare, 44100.0, inverted);
+        track.samples.applyGain(2.0f);
+        EXPECT_TRUE(split(group, track).empty()) << (inverted ? "inverted" : "");
+    }
+}
+
 struct SweepResult
 {
     double low = 0.0; // level, dB
