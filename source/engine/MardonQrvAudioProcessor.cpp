@@ -245,7 +245,8 @@ void MardonQrvAudioProcessor::publishOpenLightBeforeAudio()
 
     const int group = activeGroup();
     auto snapshot = takeSnapshot(group);
-    snapshot.open = shared->currentDevice[group].load(relaxed) == deviceNumber.load(relaxed);
+    snapshot.open =
+        GroupTurn::unpack(shared->turn[group].load(relaxed)).open == deviceNumber.load(relaxed);
     openLight.store(snapshot.listening() ? openLightArmed : openLightOff, relaxed);
 }
 

@@ -222,7 +222,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
 TEST(PanelLampsTest, FreshOpenDeviceShowsTheOpenLightBeforeAnyAudio)
 {
     resetGroup(*MQRV_Singleton::getInstance());
-    MQRV_Singleton::getInstance()->currentDevice[0].store(1, relaxed);
+    MQRV_Singleton::getInstance()->turn[0].store(GroupTurn::openFromStart(1).pack(), relaxed);
     Device notOpen(0, 2);
     Device open(1, 2, {0, 300});
     letTheEditorPoll();
