@@ -30,6 +30,17 @@ const Field output = [](const RenderOptions& o) { return o.outputFolder.getFullP
 
 const juce::File work("/tmp/qrv-work");
 
+// The arguments as the command line gives them, read from the work folder.
+OptionParser::Result parsed(const std::vector<const char*>& arguments)
+{
+    juce::StringArray line;
+
+    for (const char* argument : arguments)
+        line.add(argument);
+
+    return OptionParser::parse(line, work);
+}
+
 struct ParseCase
 {
     const char* description;
@@ -45,12 +56,7 @@ class AcceptedOption : public ::testing::TestWithParam<ParseCase>
 TEST_P(AcceptedOption, LandsInItsField)
 {
     const auto& c = GetParam();
-    juce::StringArray arguments;
-
-    for (const char* argument : c.arguments)
-        arguments.add(argument);
-
-    const auto result = OptionParser::parse(arguments, work);
+    const auto result = parsed(c.arguments);
 
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(c.field(result.options), c.expected);
@@ -99,12 +105,7 @@ class RefusedOption : public ::testing::TestWithParam<RefusedCase>
 TEST_P(RefusedOption, NamesTheOption)
 {
     const auto& c = GetParam();
-    juce::StringArray arguments;
-
-    for (const char* argument : c.arguments)
-        arguments.add(argument);
-
-    const auto result = OptionParser::parse(arguments, work);
+    const auto result = parsed(c.arguments);
 
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.error.contains(c.named)) << result.error;
