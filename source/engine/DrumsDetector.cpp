@@ -2,201 +2,507 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace
-{
-// The largest magnitude of either channel over count samples.
-float peakOf(const float* left, const float* right, int count)
-{
-    float peak = 0.0f;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128 peaks = _mm_setzero_ps();
+using BlockStats = DrumsDetector::BlockStats;
 
-    for (; i + 4 <= count; i += 4)
+float DrumsDetector::History::before(const float* samples, int i, int lag) const
+{
+    return i >= lag ? samples[i - lag] : last[static_cast<size_t>(historyLength + i - lag)];
+}
+
+void DrumsDetector::History::follow(const float* samples, int count)
+{
+    if (count >= historyLength)
     {
-        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(left + i), magnitudeMask));
-        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(right + i), magnitudeMask));
+        std::memcpy(last.data(), samples + count - historyLength, sizeof(last));
+        return;
     }
 
-    float lanes[4];
-    _mm_storeu_ps(lanes, peaks);
-    peak = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
-#endif
-    for (; i < count; ++i)
-        peak = std::max(peak, std::max(std::abs(left[i]), std::abs(right[i])));
-
-    return peak;
+    std::copy(last.begin() + count, last.end(), last.begin());
+    std::copy(samples, samples + count, last.end() - count);
 }
-} // namespace
+
+// Over count samples, one by one.
+BlockStats DrumsDetector::statsOf(const float* left, const float* right, int count) const
+{
+    BlockStats stats;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float dl = left[i] - pastLeft.before(left, i, changeLag);
+        const float dr = right[i] - pastRight.before(right, i, changeLag);
+        stats.peak = std::max(stats.peak, std::max(std::abs(left[i]), std::abs(right[i])));
+        stats.energy += dl * dl + dr * dr;
+    }
+
+    return stats;
+}
+
+BlockStats DrumsDetector::wholeBlockStats(const float* left, const float* right) const
+{
+    return groupedStats(left, right, blockGroups, lastGroupLanes);
+}
+
+// Over groups of four samples, of which the last has lanes that count.
+BlockStats DrumsDetector::groupedStats(const float* left, const float* right, int groups,
+                                       int lanesInLast) const
+{
+#if defined(__SSE2__)
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const auto changesSquared = [](__m128 l, __m128 pl, __m128 r, __m128 pr)
+    {
+        const __m128 cl = _mm_sub_ps(l, pl);
+        const __m128 cr = _mm_sub_ps(r, pr);
+        return _mm_add_ps(_mm_mul_ps(cl, cl), _mm_mul_ps(cr, cr));
+    };
+    const auto magnitudes = [magnitudeMask](__m128 l, __m128 r)
+    { return _mm_max_ps(_mm_and_ps(l, magnitudeMask), _mm_and_ps(r, magnitudeMask)); };
+
+    // The first group's samples a lag back start in the block before: the
+    // history's newest lanes, then the block's first ones.
+    const auto lagged = [this](__m128 past, __m128 first)
+    {
+        const __m128i p = _mm_castps_si128(past);
+        const __m128i f = _mm_castps_si128(first);
+        switch (changeLag)
+        {
+            case 1:
+                return _mm_castsi128_ps(_mm_or_si128(_mm_srli_si128(p, 12), _mm_slli_si128(f, 4)));
+            case 2:
+                return _mm_castsi128_ps(_mm_or_si128(_mm_srli_si128(p, 8), _mm_slli_si128(f, 8)));
+            case 3:
+                return _mm_castsi128_ps(_mm_or_si128(_mm_srli_si128(p, 4), _mm_slli_si128(f, 12)));
+            default:
+                return past;
+        }
+    };
+
+    __m128 l = _mm_loadu_ps(left);
+    __m128 r = _mm_loadu_ps(right);
+    __m128 pl = lagged(_mm_loadu_ps(pastLeft.last.data()), l);
+    __m128 pr = lagged(_mm_loadu_ps(pastRight.last.data()), r);
+    int i = 0;
+
+    __m128 peaks = _mm_setzero_ps();
+    __m128 energies = _mm_setzero_ps();
+
+    for (int group = 1; group < groups; ++group)
+    {
+        peaks = _mm_max_ps(peaks, magnitudes(l, r));
+        energies = _mm_add_ps(energies, changesSquared(l, pl, r, pr));
+        i += 4;
+        l = _mm_loadu_ps(left + i);
+        r = _mm_loadu_ps(right + i);
+        pl = _mm_loadu_ps(left + i - changeLag);
+        pr = _mm_loadu_ps(right + i - changeLag);
+    }
+
+    alignas(16) static constexpr uint32_t laneMasks[5][4] = {
+        {0, 0, 0, 0}, {~0u, 0, 0, 0}, {~0u, ~0u, 0, 0}, {~0u, ~0u, ~0u, 0}, {~0u, ~0u, ~0u, ~0u}};
+    const __m128 lanes = _mm_load_ps(reinterpret_cast<const float*>(laneMasks[lanesInLast]));
+    peaks = _mm_max_ps(peaks, _mm_and_ps(lanes, magnitudes(l, r)));
+    energies = _mm_add_ps(energies, _mm_and_ps(lanes, changesSquared(l, pl, r, pr)));
+
+    // Lanes 0 to 3 folded in pairs.
+    peaks = _mm_max_ps(peaks, _mm_movehl_ps(peaks, peaks));
+    peaks = _mm_max_ss(peaks, _mm_shuffle_ps(peaks, peaks, _MM_SHUFFLE(1, 1, 1, 1)));
+    energies = _mm_add_ps(energies, _mm_movehl_ps(energies, energies));
+    energies = _mm_add_ss(energies, _mm_shuffle_ps(energies, energies, _MM_SHUFFLE(1, 1, 1, 1)));
+    return {_mm_cvtss_f32(peaks), _mm_cvtss_f32(energies)};
+#else
+    return statsOf(left, right, 4 * (groups - 1) + lanesInLast);
+#endif
+}
 
 void DrumsDetector::prepare(double sampleRate)
 {
     blockLength =
         std::max(1, static_cast<int>(std::lround(blockMilliseconds * sampleRate / 1000.0)));
+    blockGroups = (blockLength + 3) / 4;
+    changeLag = std::clamp(static_cast<int>(std::lround(changeMicroseconds * sampleRate / 1.0e6)),
+                           1, History::historyLength);
+    lastGroupLanes = blockLength - 4 * (blockGroups - 1);
     restart();
 }
 
 void DrumsDetector::restart()
 {
+    pastLeft = {};
+    pastRight = {};
+    heardAny = false;
     blockPeak = 0.0f;
+    blockEnergy = 0.0f;
     blockFill = 0;
+    blockAttack = -1;
+    blockAttacks.fill(0);
     blockPeaks.fill(0.0f);
+    blockEnergies.fill(0.0f);
+    lastBlockEnergy = 0.0f;
     spanPeaks.fill(0.0f);
+    spanEnergies.fill(0.0f);
     blocksDone = 0;
     spansDone = 0;
     spanPeak = 0.0f;
+    spanEnergy = 0.0f;
+    recentEnergy = 0.0f;
     reference = 0.0f;
+    referenceEnergy = 0.0f;
+    strokeLeft = 0;
+    strokePeak = 0.0f;
     heard = 0;
     primed = 0;
     blocksSinceRestart = 0;
     priming = true;
+    hearingPrimed = false;
     primingPeak = 0.0f;
+    primingEnergy = 0.0f;
     foundOnsetDistance = 0;
 }
 
-void DrumsDetector::prime(const float* left, const float* right, int count)
+float DrumsDetector::changeEnergy(float left, float right)
+{
+    if (!heardAny)
+    {
+        pastLeft.last.fill(left);
+        pastRight.last.fill(right);
+        heardAny = true;
+    }
+
+    const auto back = static_cast<size_t>(History::historyLength - changeLag);
+    const float dl = left - pastLeft.last[back];
+    const float dr = right - pastRight.last[back];
+    pastLeft.follow(&left, 1);
+    pastRight.follow(&right, 1);
+    return dl * dl + dr * dr;
+}
+
+bool DrumsDetector::standsOut(float change) const
+{
+    return change * static_cast<float>(blockLength) > attackChangeRatio * lastBlockEnergy;
+}
+
+// The first sample of a whole block whose change stands out, or -1.
+int DrumsDetector::attackIn(const float* left, const float* right, int count) const
 {
     for (int i = 0; i < count; ++i)
     {
-        const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
-        blockPeak = std::max(blockPeak, magnitude);
-
-        if (++blockFill == blockLength)
-            finishBlock();
+        const float dl = left[i] - pastLeft.before(left, i, changeLag);
+        const float dr = right[i] - pastRight.before(right, i, changeLag);
+        if (standsOut(dl * dl + dr * dr))
+            return i;
     }
 
+    return -1;
+}
+
+void DrumsDetector::takeWholeBlock(const float* left, const float* right, const BlockStats& stats)
+{
+    const int attack = stats.energy > attackChangeRatio * lastBlockEnergy
+                           ? attackIn(left, right, blockLength)
+                           : -1;
+    pastLeft.follow(left, blockLength);
+    pastRight.follow(right, blockLength);
+    finishBlock(stats.peak, stats.energy, attack);
+}
+
+// Samples before listening tell what is there; no stroke begins in them.
+void DrumsDetector::prime(const float* left, const float* right, int count)
+{
+    hearingPrimed = true;
+
+    const int spanLength = blocksPerSpan * blockLength;
+
+    for (int i = 0; i < count; ++i)
+    {
+        // Before the last span, only spans count: each is read in one pass
+        // and its blocks stand for it alike.
+        if (blockFill == 0 && heardAny && blocksDone % blocksPerSpan == 0 &&
+            i + 2 * spanLength <= count)
+        {
+            const auto span = groupedStats(left + i, right + i, blockLength, 4);
+            pastLeft.follow(left + i, spanLength);
+            pastRight.follow(right + i, spanLength);
+            for (int b = 0; b < blocksPerSpan; ++b)
+                finishBlock(span.peak, span.energy / static_cast<float>(blocksPerSpan), -1);
+            i += spanLength - 1;
+            continue;
+        }
+
+        if (blockFill == 0 && heardAny && i + blockLength <= count)
+        {
+            takeWholeBlock(left + i, right + i,
+                           i + 4 * blockGroups <= count
+                               ? wholeBlockStats(left + i, right + i)
+                               : statsOf(left + i, right + i, blockLength));
+            i += blockLength - 1;
+            continue;
+        }
+
+        blockPeak = std::max(blockPeak, std::max(std::abs(left[i]), std::abs(right[i])));
+        const float change = changeEnergy(left[i], right[i]);
+        if (blockAttack < 0 && standsOut(change))
+            blockAttack = blockFill;
+        blockEnergy += change;
+
+        if (++blockFill == blockLength)
+            finishBlock(blockPeak, blockEnergy, blockAttack);
+    }
+
+    hearingPrimed = false;
     heard += count;
     primed = heard;
 }
 
-float DrumsDetector::triggerLevel(float level) const
+// Whether a sample's magnitude, or the millisecond that ends in the current
+// block with its energy so far, rises over what is left of the past. A rise in
+// energy alone counts where the magnitude reaches above the past's too: a
+// rattle inside a low drum's loud tail is no stroke.
+bool DrumsDetector::rises(float magnitude, float energySoFar) const
 {
-    return priming ? std::numeric_limits<float>::infinity()
-                   : std::max(level, riseRatio * reference);
+    return !priming && !hearingPrimed &&
+           (magnitude > riseRatio * reference ||
+            (magnitude > energyRiseMagnitudeRatio * reference &&
+             recentEnergy + energySoFar > energyRiseRatio * referenceEnergy));
+}
+
+void DrumsDetector::beginStroke(int blocks)
+{
+    strokeLeft = blocks;
+    strokePeak = 0.0f;
 }
 
 int DrumsDetector::process(const float* left, const float* right, int start, int end, float level)
 {
-    float trigger = triggerLevel(level);
-    float peak = blockPeak;
-    int fill = blockFill;
+    // Whether a whole block can hold no hit: none of it is above the level,
+    // or no stroke is under way or begins in it.
+    const auto holdsNoHit = [this, level](const BlockStats& stats)
+    { return !(stats.peak > level) || (strokeLeft == 0 && !rises(stats.peak, stats.energy)); };
+    // Whole blocks from here on are read in groups of four.
+    const int lastGroupedStart = end - 4 * blockGroups;
 
     for (int i = start; i < end;)
     {
-        // A whole block that stays under the trigger level is taken in one
-        // pass.
-        if (fill == 0 && i + blockLength <= end)
+        // Such blocks are taken in one pass each.
+        if (blockFill == 0 && heardAny)
         {
-            const float wholePeak = peakOf(left + i, right + i, blockLength);
+            bool taken = false;
 
-            if (!(wholePeak > trigger))
+            while (i <= lastGroupedStart)
             {
-                blockPeak = wholePeak;
-                finishBlock();
+                const auto stats = wholeBlockStats(left + i, right + i);
+                if (!holdsNoHit(stats))
+                    break;
+                takeWholeBlock(left + i, right + i, stats);
                 i += blockLength;
-                trigger = triggerLevel(level);
-                continue;
+                taken = true;
             }
+
+            if (i > lastGroupedStart && i + blockLength <= end)
+            {
+                const auto stats = statsOf(left + i, right + i, blockLength);
+                if (holdsNoHit(stats))
+                {
+                    takeWholeBlock(left + i, right + i, stats);
+                    i += blockLength;
+                    continue;
+                }
+            }
+
+            if (taken)
+                continue;
         }
 
         const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
+        const float change = changeEnergy(left[i], right[i]);
+        if (blockAttack < 0 && standsOut(change))
+            blockAttack = blockFill;
+        blockEnergy += change;
 
-        if (magnitude > trigger)
+        if (strokeLeft == 0 && rises(magnitude, blockEnergy))
+            beginStroke(strokeBlocks);
+
+        if (strokeLeft > 0)
         {
-            blockPeak = peak;
-            blockFill = fill;
-            heard += i - start;
-            foundOnsetDistance = onsetDistanceFor(level, heard - primed);
-            return i;
+            strokePeak = std::max(strokePeak, blockEnergy);
+
+            if (magnitude > level)
+            {
+                heard += i - start;
+                foundOnsetDistance = onsetDistanceFor(level, heard - primed);
+                heard += 1;
+                blockPeak = std::max(blockPeak, magnitude);
+                ++blockFill;
+                return i;
+            }
         }
 
-        peak = std::max(peak, magnitude);
+        blockPeak = std::max(blockPeak, magnitude);
         ++i;
 
-        if (++fill == blockLength)
-        {
-            blockPeak = peak;
-            finishBlock();
-            peak = 0.0f;
-            fill = 0;
-            trigger = triggerLevel(level);
-        }
+        if (++blockFill == blockLength)
+            finishBlock(blockPeak, blockEnergy, blockAttack);
     }
 
-    blockPeak = peak;
-    blockFill = fill;
     heard += end - start;
     return end;
 }
 
-// A full block: into the block ring, and into the span it completes. A full
+// A full block: into the block rings, and into the span it completes. A full
 // span moves the reference stretch on. Priming ends once its blocks are heard:
 // what it heard stands for everything before.
-void DrumsDetector::finishBlock()
+void DrumsDetector::finishBlock(float peak, float energy, int attack)
 {
-    blockPeaks[static_cast<size_t>(blocksDone % fineRing)] = blockPeak;
+    if (strokeLeft > 0)
+    {
+        strokePeak = std::max(strokePeak, energy);
+        --strokeLeft;
+    }
+    else if (rises(peak, energy))
+    {
+        beginStroke(strokeBlocks - 1);
+        strokePeak = energy;
+    }
+
+    if (priming)
+    {
+        primingPeak = std::max(primingPeak, peak);
+        primingEnergy = std::max(primingEnergy, recentEnergy + energy);
+    }
+
+    const auto slot = blockSlot(0);
+    blockPeaks[slot] = peak;
+    blockEnergies[slot] = energy;
+    blockAttacks[slot] = std::max(0, attack);
     ++blocksDone;
-    spanPeak = std::max(spanPeak, blockPeak);
-    primingPeak = std::max(primingPeak, blockPeak);
+    spanPeak = std::max(spanPeak, peak);
+    spanEnergy += energy;
     blockPeak = 0.0f;
+    blockEnergy = 0.0f;
     blockFill = 0;
+    blockAttack = -1;
+
+    // Blocks never heard are empty.
+    static_assert(blocksPerSpan == 4);
+    lastBlockEnergy = energy;
+    recentEnergy = energy + blockEnergies[blockSlot(2)] + blockEnergies[blockSlot(3)];
 
     if (blocksDone % blocksPerSpan == 0)
     {
-        spanPeaks[static_cast<size_t>(spansDone % spanRing)] = spanPeak;
+        const auto newest = spanSlot(0);
+        spanPeaks[newest] = spanPeaks[newest + spanRing] = spanPeak;
+        spanEnergies[newest] = spanEnergies[newest + spanRing] = spanEnergy;
         ++spansDone;
         spanPeak = 0.0f;
+        spanEnergy = 0.0f;
 
         if (!priming)
-        {
-            float largest = 0.0f;
-
-            for (int k = referenceGapSpans; k < referenceGapSpans + referenceSpans; ++k)
-                largest = std::max(
-                    largest,
-                    spanPeaks[static_cast<size_t>((spansDone - 1 - k + spanRing) % spanRing)]);
-
-            reference = largest;
-        }
+            updateReference();
     }
 
     if (priming && ++blocksSinceRestart >= primingBlocks)
     {
         priming = false;
         spanPeaks.fill(primingPeak);
+        spanEnergies.fill(primingEnergy);
         reference = primingPeak;
+        referenceEnergy = primingEnergy;
+        referenceMean = primingEnergy / static_cast<float>(blocksPerSpan);
     }
 }
 
-// Walks back from the found sample through the blocks that stand above what
-// was there before; one quieter block between two louder ones (a zero
-// crossing of a low drum) does not end the walk. Never reaches back before
-// listening started.
+void DrumsDetector::updateReference()
+{
+    // The oldest span of the stretch, and the stretch from it on in one piece.
+    const size_t first = spanSlot(referenceGapSpans + referenceSpans);
+    const float* peaks = spanPeaks.data() + first;
+    const float* energies = spanEnergies.data() + first;
+    static_assert(referenceSpans % 4 == 0);
+#if defined(__SSE2__)
+    __m128 largest = _mm_setzero_ps();
+    __m128 most = _mm_setzero_ps();
+    __m128 sum = _mm_setzero_ps();
+
+    for (int k = 0; k < referenceSpans; k += 4)
+    {
+        const __m128 e = _mm_loadu_ps(energies + k);
+        largest = _mm_max_ps(largest, _mm_loadu_ps(peaks + k));
+        most = _mm_max_ps(most, e);
+        sum = _mm_add_ps(sum, e);
+    }
+
+    float lanes[3][4];
+    _mm_storeu_ps(lanes[0], largest);
+    _mm_storeu_ps(lanes[1], most);
+    _mm_storeu_ps(lanes[2], sum);
+    reference = std::max(std::max(lanes[0][0], lanes[0][1]), std::max(lanes[0][2], lanes[0][3]));
+    referenceEnergy =
+        std::max(std::max(lanes[1][0], lanes[1][1]), std::max(lanes[1][2], lanes[1][3]));
+    const float total = (lanes[2][0] + lanes[2][1]) + (lanes[2][2] + lanes[2][3]);
+#else
+    float total = 0.0f;
+    reference = 0.0f;
+    referenceEnergy = 0.0f;
+
+    for (int k = 0; k < referenceSpans; ++k)
+    {
+        reference = std::max(reference, peaks[k]);
+        referenceEnergy = std::max(referenceEnergy, energies[k]);
+        total += energies[k];
+    }
+#endif
+    referenceMean = total / static_cast<float>(referenceSpans * blocksPerSpan);
+}
+
+// Walks back from the found sample through the blocks of the stroke's attack:
+// those that stand above what was there before, in magnitude or in energy.
+// One quieter block between two louder ones does not end the walk. Over a
+// bright tail, a hi-hat's ring, a stroke's first blocks may be no louder than
+// the tail's loudest moments: the walk goes on through the blocks that stand
+// above its average. The first block counts from the sample where its change
+// stands out. Never reaches back before listening started.
 int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
 {
-    const float tailFloor = tailFloorRatio * reference;
-    const float floor = std::max(tailFloor, level * silenceFloorRatio);
-    int64_t distance = 0;
+    const float averageEnergy = referenceEnergy / static_cast<float>(blocksPerSpan);
+    const float peakFloor = std::max(tailFloorRatio * reference, silenceFloorRatio * level);
+    const float attackFloor = attackFloorRatio * strokePeak;
+    const float energyFloor = std::max(energyTailFloorRatio * averageEnergy, attackFloor);
+    // The earliest block of the attack, counted back from the current one.
+    int64_t earliest = 0;
+    int quiet = 0;
+    int64_t k = 1;
 
-    if (blockFill == 0 || blockPeak > floor)
+    for (; k <= longestOnsetBlocks && k <= blocksDone; ++k)
     {
-        distance = blockFill;
-        int quiet = 0;
+        const auto slot = blockSlot(k);
 
-        for (int k = 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
+        if (blockPeaks[slot] > peakFloor || blockEnergies[slot] > energyFloor)
         {
-            const float peak = blockPeaks[static_cast<size_t>((blocksDone - k) % fineRing)];
+            earliest = k;
+            quiet = 0;
+        }
+        else if (++quiet > quietBlocksInOnset)
+        {
+            break;
+        }
+    }
 
-            if (peak > floor)
+    const auto spanLength = static_cast<float>(blocksPerSpan * blockLength);
+    if (referenceEnergy > brightTailRatio * spanLength * reference * reference)
+    {
+        const float brightFloor = std::max(brightTailFloorRatio * referenceMean, attackFloor);
+        quiet = 0;
+
+        for (k = earliest + 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
+        {
+            if (blockEnergies[blockSlot(k)] > brightFloor)
             {
-                distance += static_cast<int64_t>(quiet + 1) * blockLength;
+                earliest = k;
                 quiet = 0;
             }
             else if (++quiet > quietBlocksInOnset)
@@ -206,13 +512,9 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
         }
     }
 
-    // Over a tail the stroke's first samples lie under what is left of it:
-    // when the block before the walk's first one already stands above what is
-    // left, the hit starts there.
-    const int64_t walked = (distance - blockFill) / blockLength + 1;
-    if (tailFloor > level * silenceFloorRatio && walked <= blocksDone &&
-        blockPeaks[static_cast<size_t>((blocksDone - walked) % fineRing)] > reference)
-        distance += blockLength;
+    const int64_t distance =
+        earliest > 0 ? blockFill + earliest * blockLength - blockAttacks[blockSlot(earliest)]
+                     : blockFill - std::max(0, blockAttack);
 
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
 }

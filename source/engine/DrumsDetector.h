@@ -1,20 +1,27 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Finds the hits of drums in the input of the listening device.
 //
-// Both channels and both polarities count: each sample is the larger
-// magnitude of its two channels. The input is followed in blocks of a quarter
-// millisecond. A hit is found on the first sample that is above the level of
-// the threshold and more than 1.6 times (4 dB) what the input reached over a
-// stretch of the recent past ending a few milliseconds back: what is left of
-// an earlier hit's tail. A decaying tail never rises above its own past, so it
-// never counts; a new stroke over it does as soon as it stands clearly above.
-// The hit's first sample lies where the blocks before the found one fall back
-// to what was there before (the tail, or an eighth of the threshold's level
-// over silence).
+// Both channels and both polarities count. The detector follows two things,
+// in blocks of a quarter millisecond: each sample's magnitude (the larger of
+// its two channels), which the level of the threshold is set against, and the
+// energy of the input's changes from sample to sample, which stands for a
+// stroke's attack: a stick or a fresh hit on a cymbal is rich in it, a
+// ringing tail less, a low drum's tail hardly at all.
+//
+// A stroke begins where either rises clearly over a stretch of the recent
+// past that ends a few milliseconds back, what is left of an earlier hit: a
+// sample's magnitude over the largest magnitude, or the last millisecond's
+// energy over the most that any millisecond held, with the magnitude a little
+// above the largest too. A decaying tail never rises above its own past, so
+// it never counts. For a while after a stroke begins, its first sample above
+// the level is its hit. The hit's first sample lies where the blocks before
+// fall back to what was there before; within its block, from the sample whose
+// change stands out.
 //
 // Listening starts fresh after restart(): the first few milliseconds only
 // show what is already sounding, unless the samples before it are handed in
@@ -24,17 +31,46 @@ class DrumsDetector
 {
   public:
     static constexpr double blockMilliseconds = 0.25;
+    // The changes are taken over about one sample at 44.1 kHz, so that they
+    // weigh the spectrum alike at every rate.
+    static constexpr double changeMicroseconds = 22.7;
     static constexpr int blocksPerSpan = 4; // spans of a millisecond
     static constexpr int referenceGapSpans = 5;
     static constexpr int referenceSpans = 12;
     static constexpr int primingBlocks = 12; // 3 ms
-    static constexpr float riseRatio = 1.6f;
+    // The samples before listening that priming uses at most.
+    static constexpr int longestPrimingBlocks = 68; // 17 ms
+    // How far a stroke rises over the past: its magnitude over the largest
+    // magnitude, its last millisecond's energy over the most of any.
+    static constexpr float riseRatio = 1.6f;       // 4 dB
+    static constexpr float energyRiseRatio = 2.2f; // 3.4 dB
+    // How far a block of a stroke's attack stands above the past: in
+    // magnitude, and in energy over the past's average block.
+    static constexpr float tailFloorRatio = 1.41f;      // 3 dB
+    static constexpr float energyTailFloorRatio = 2.0f; // 3 dB
+    // A rise in energy alone counts where the magnitude stands this far above
+    // the past's largest too.
+    static constexpr float energyRiseMagnitudeRatio = 1.3f; // 2.3 dB
+    // A tail is bright, rich in changes like a ringing hi-hat, where the
+    // energy of a sample's change reaches this share of the largest magnitude
+    // squared; a stroke's attack over it holds the blocks above this share of
+    // its average block.
+    static constexpr float brightTailRatio = 0.023f;
+    static constexpr float brightTailFloorRatio = 1.2f; // 0.8 dB
+    // Over silence, the blocks of a stroke's attack reach an eighth of the
+    // level in magnitude, or this share of its loudest block's energy.
     static constexpr float silenceFloorRatio = 0.125f;
-    static constexpr float tailFloorRatio = 1.41f;
+    static constexpr float attackFloorRatio = 0.001f; // -30 dB
+    // How long after a stroke begins its first sample above the level is its
+    // hit.
+    static constexpr int strokeBlocks = 40;       // 10 ms
     static constexpr int longestOnsetBlocks = 80; // 20 ms
     // Quieter blocks in a row that the walk back to a hit's first sample
-    // passes: the zero crossings of a low drum.
+    // passes.
     static constexpr int quietBlocksInOnset = 1;
+    // How far a sample's change stands above the block before's average where
+    // an attack begins.
+    static constexpr float attackChangeRatio = 4.0f;
 
     void prepare(double sampleRate);
 
@@ -55,43 +91,123 @@ class DrumsDetector
 
     int getBlockLength() const { return blockLength; }
 
-    // The samples before listening starts that priming takes to end.
-    int primingLength() const { return primingBlocks * blockLength; }
+    // The samples before listening starts that priming can use.
+    int primingLength() const { return longestPrimingBlocks * blockLength; }
+
+    struct BlockStats
+    {
+        float peak = 0.0f;   // the largest magnitude of either channel
+        float energy = 0.0f; // of the changes from sample to sample
+    };
 
   private:
     static constexpr int fineRing = 128;
     static constexpr int spanRing = 32;
     static_assert(longestOnsetBlocks < fineRing);
     static_assert(referenceGapSpans + referenceSpans < spanRing);
+    static_assert((fineRing & (fineRing - 1)) == 0 && (spanRing & (spanRing - 1)) == 0);
 
-    void finishBlock();
-    float triggerLevel(float level) const;
+    // The ring slots of the block and of the span so many back from the
+    // newest; 1 is the newest.
+    size_t blockSlot(int64_t back) const
+    {
+        return static_cast<size_t>(blocksDone - back) & (fineRing - 1);
+    }
+    size_t spanSlot(int64_t back) const
+    {
+        return static_cast<size_t>(spansDone - back) & (spanRing - 1);
+    }
+
+    // The change over the lag, squared, summed over both channels.
+    float changeEnergy(float left, float right);
+    // Whether a sample's change stands far above the block before.
+    bool standsOut(float change) const;
+    int attackIn(const float* left, const float* right, int count) const;
+    void finishBlock(float peak, float energy, int attack);
+    // A whole block's figures, from the samples on; those up to the end of
+    // its last group of four are readable.
+    BlockStats wholeBlockStats(const float* left, const float* right) const;
+    BlockStats statsOf(const float* left, const float* right, int count) const;
+    BlockStats groupedStats(const float* left, const float* right, int groups,
+                            int lanesInLast) const;
+    // The largest of each measure over the reference stretch.
+    void updateReference();
+    // A whole block at once, with its figures worked out.
+    void takeWholeBlock(const float* left, const float* right, const BlockStats& stats);
+    bool rises(float magnitude, float energySoFar) const;
+    void beginStroke(int blocks);
     int onsetDistanceFor(float level, int64_t listened) const;
 
     int blockLength = 11;
+    // Samples back that a change is taken over.
+    int changeLag = 1;
+    // A whole block read in groups of four: how many, and the lanes of the
+    // last one that belong to the block.
+    int blockGroups = 3;
+    int lastGroupLanes = 3;
 
-    // The block being filled: its largest magnitude so far, before the
-    // current sample, and how many samples it holds.
+    // The last samples heard, oldest first, for the changes to the next ones.
+    struct History
+    {
+        static constexpr int historyLength = 4;
+        std::array<float, historyLength> last{};
+
+        // The sample lag before samples[i], from the history while i is
+        // within the lag.
+        float before(const float* samples, int i, int lag) const;
+        // Takes in count samples that follow.
+        void follow(const float* samples, int count);
+    };
+    History pastLeft;
+    History pastRight;
+    // Whether a sample was heard since restart.
+    bool heardAny = false;
+
+    // The block being filled: its largest magnitude and its energy so far,
+    // and how many samples it holds.
     float blockPeak = 0.0f;
+    float blockEnergy = 0.0f;
     int blockFill = 0;
-    // Largest magnitude of each recent block and of each recent span, newest
-    // at the count modulo the ring.
+    int blockAttack = -1;
+    // Each recent block's largest magnitude and energy, and each recent
+    // span's, newest at the count modulo the ring.
     std::array<float, fineRing> blockPeaks{};
-    std::array<float, spanRing> spanPeaks{};
+    std::array<float, fineRing> blockEnergies{};
+    // Where in each recent block its attack begins: the first sample whose
+    // change stands far above the block before; 0 for a block without one.
+    std::array<int, fineRing> blockAttacks{};
+    // Each span is kept twice, at its slot and a ring further on, so that any
+    // stretch of the ring lies in one piece.
+    std::array<float, 2 * spanRing> spanPeaks{};
+    std::array<float, 2 * spanRing> spanEnergies{};
     int64_t blocksDone = 0;
     int64_t spansDone = 0;
     float spanPeak = 0.0f;
-    // What is left of the past: the largest magnitude over the reference
-    // stretch.
+    float spanEnergy = 0.0f;
+    // The energy of the blocks before the current one that make a span with
+    // it, and of the newest block alone.
+    float recentEnergy = 0.0f;
+    float lastBlockEnergy = 0.0f;
+    // What is left of the past: the largest magnitude and the most energy of
+    // a span over the reference stretch.
     float reference = 0.0f;
+    float referenceEnergy = 0.0f;
+    float referenceMean = 0.0f; // the average block's energy over the stretch
+
+    // Blocks left of the stroke that began last, and its loudest block's
+    // energy.
+    int strokeLeft = 0;
+    float strokePeak = 0.0f;
 
     // Samples heard since restart, of those the ones handed in by prime(),
-    // and the largest magnitude while priming.
+    // and the most of each measure while priming.
     int64_t heard = 0;
     int64_t primed = 0;
     int blocksSinceRestart = 0;
     bool priming = true;
+    bool hearingPrimed = false;
     float primingPeak = 0.0f;
+    float primingEnergy = 0.0f;
 
     int foundOnsetDistance = 0;
 };

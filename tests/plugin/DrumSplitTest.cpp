@@ -29,16 +29,9 @@ struct TrackSetup
 };
 
 const std::vector<TrackSetup> splitTracks = {
-    {DrumTrackId::kickSnare, 0.18f, 0.3f, 0.1f},
-    {DrumTrackId::tightHats, 0.22f, 0.12f, 0.07f},
-    {DrumTrackId::groove, 0.12f, 0.15f, 0.07f},
-};
-
-// The tracks the sweep reports beside those: a loose hat and toms that ring
-// on into the next stroke.
-const std::vector<TrackSetup> reportedTracks = {
-    {DrumTrackId::looseHats, 0.3f, 0.12f, 0.07f},
-    {DrumTrackId::toms, 0.3f, 0.12f, 0.07f},
+    {DrumTrackId::kickSnare, 0.18f, 0.3f, 0.1f},   {DrumTrackId::tightHats, 0.22f, 0.12f, 0.07f},
+    {DrumTrackId::groove, 0.12f, 0.15f, 0.07f},    {DrumTrackId::toms, 0.2f, 0.12f, 0.07f},
+    {DrumTrackId::looseHats, 0.22f, 0.12f, 0.07f},
 };
 
 using Group = std::vector<std::unique_ptr<juce::AudioPluginInstance>>;
@@ -254,8 +247,7 @@ SweepResult sweep(const Group& group, Format format, const DrumTrack& track,
 
 // The range of thresholds that splits each track without an error, Classic
 // beside Drums, through two devices of the VST3 plug-in at 44.1 kHz; Drums
-// splits the kick and snare, the tight hats and the groove over at least
-// 6 dB.
+// splits every track over at least 6 dB.
 TEST(DrumSplitSweep, DrumsSplitsEachTrackOverAWideRangeOfThresholds)
 {
     ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
@@ -265,30 +257,28 @@ TEST(DrumSplitSweep, DrumsSplitsEachTrackOverAWideRangeOfThresholds)
     std::printf("%-14s %-7s %-36s %s\n", "track", "detect", "range of the level (knob)",
                 "at the range's middle, or where fewest errors");
 
-    for (const auto* list : {&splitTracks, &reportedTracks})
-        for (const auto& setup : *list)
+    for (const auto& setup : splitTracks)
+    {
+        const auto track = buildDrumTrack(setup.id, 44100.0);
+
+        for (const int8_t detect : {int8_t{0}, int8_t{1}})
         {
-            const auto track = buildDrumTrack(setup.id, 44100.0);
+            const auto r = sweep(group, Format::vst3, track, setup, detect);
+            char range[64];
+            std::snprintf(range, sizeof(range), "none; fewest errors at %3.0f dB", r.best);
+            if (r.found)
+                std::snprintf(range, sizeof(range), "%3.0f..%3.0f dB (t %.2f..%.2f) %2.0f dB",
+                              r.low, r.high, std::pow(10.0, r.low / 40.0),
+                              std::pow(10.0, r.high / 40.0), r.high - r.low);
+            std::printf("%-14s %-7s %-36s %s\n", drumTrackName(setup.id),
+                        GroupChoices::detectNames[detect], range, describeScore(r.atBest).c_str());
 
-            for (const int8_t detect : {int8_t{0}, int8_t{1}})
+            if (detect == GroupChoices::detectDrums)
             {
-                const auto r = sweep(group, Format::vst3, track, setup, detect);
-                char range[64];
-                std::snprintf(range, sizeof(range), "none; fewest errors at %3.0f dB", r.best);
-                if (r.found)
-                    std::snprintf(range, sizeof(range), "%3.0f..%3.0f dB (t %.2f..%.2f) %2.0f dB",
-                                  r.low, r.high, std::pow(10.0, r.low / 40.0),
-                                  std::pow(10.0, r.high / 40.0), r.high - r.low);
-                std::printf("%-14s %-7s %-36s %s\n", drumTrackName(setup.id),
-                            GroupChoices::detectNames[detect], range,
-                            describeScore(r.atBest).c_str());
-
-                if (detect == GroupChoices::detectDrums && list == &splitTracks)
-                {
-                    EXPECT_GE(r.high - r.low, 6.0) << drumTrackName(setup.id);
-                }
+                EXPECT_GE(r.high - r.low, 6.0) << drumTrackName(setup.id);
             }
         }
+    }
 }
 } // namespace
 } // namespace mqrv::test

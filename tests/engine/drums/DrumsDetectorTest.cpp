@@ -58,11 +58,11 @@ TEST(DrumsDetector, FindsEitherPolarityOnEitherChannel)
         DrumsDetector detector;
         detector.prepare(rate);
         const int found = findIn(detector, left, right, 0.25f);
-        // 0.25 is passed on the 201st sample of the ramp, an eighth of it on
-        // the 26th.
+        // 0.25 is passed on the 201st sample of the ramp; its first sample
+        // lies in the onset's block.
         EXPECT_EQ(found, 3201) << c.name;
-        EXPECT_GE(found - detector.onsetDistance(), 3001) << c.name;
-        EXPECT_LE(found - detector.onsetDistance(), 3026) << c.name;
+        EXPECT_GE(found - detector.onsetDistance(), 3001 - detector.getBlockLength()) << c.name;
+        EXPECT_LE(found - detector.onsetDistance(), 3001) << c.name;
     }
 }
 

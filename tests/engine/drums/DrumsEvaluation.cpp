@@ -121,7 +121,7 @@ std::vector<StemSegment> split(const DrumTrack& track, Rule& rule, float thresho
         if constexpr (std::is_same_v<Rule, DrumsDetector>)
             if (primeFromLine && delay > 0)
             {
-                const int from = std::max(0, listenFrom - delay);
+                const int from = std::max(0, listenFrom - std::min(delay, rule.primingLength()));
                 rule.prime(l + from, r + from, listenFrom - from);
             }
 
@@ -250,13 +250,17 @@ int main(int argc, char** argv)
 
     if (const char* show = std::getenv("MQRV_SHOW"))
     {
-        // MQRV_SHOW=track,threshold: the hits and the Drums stems of one track.
+        // MQRV_SHOW=track,threshold: the hits and the Drums stems of one
+        // track.
         const int t = std::atoi(show);
         const float threshold = static_cast<float>(std::atof(std::strchr(show, ',') + 1));
         const auto id = static_cast<DrumTrackId>(t);
-        const auto track = buildDrumTrack(id, 44100.0);
+        // MQRV_SHOW_RATE: the track's rate, 44.1 kHz unless given.
+        const double rate =
+            std::getenv("MQRV_SHOW_RATE") ? std::atof(std::getenv("MQRV_SHOW_RATE")) : 44100.0;
+        const auto track = buildDrumTrack(id, rate);
         DrumsDetector drums;
-        drums.prepare(44100.0);
+        drums.prepare(rate);
         const auto stems = split(track, drums, threshold, envelopeFor(id), model, primeFromLine);
         for (const auto& hit : track.hits)
             std::printf("hit %8d peak %.3f\n", hit.onset, hit.peak);
