@@ -31,3 +31,6 @@ picture hats-16ths --input "$work/material/hats.wav" --devices 3 --threshold 0.2
 hats=("$work/tracks/TightHats140-inverted.wav" --devices 2 --threshold 0.15 --hold 0.12 --lookahead 10)
 picture detect-classic --input "${hats[@]}"
 picture detect-drums --input "${hats[@]}" --detect drums
+loose=("$work/tracks/LooseHats140.wav" --devices 2 --threshold 0.22 --hold 0.12 --decay 0.07 --lookahead 10)
+picture loose-classic --input "${loose[@]}"
+picture loose-drums --input "${loose[@]}" --detect drums
