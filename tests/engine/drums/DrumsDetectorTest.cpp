@@ -122,7 +122,8 @@ std::vector<double> hitTimes(const DrumTrack& track, float level)
 }
 
 // Every rate and either polarity give the same hits, their onsets no earlier
-// than 1 ms before the true ones and at most 6 ms after.
+// than 1 ms before the true ones, at most 3 ms after, and within 1 ms of the
+// onsets found at 44.1 kHz.
 TEST(DrumsDetector, SameHitsAtEveryRateAndPolarity)
 {
     ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
@@ -143,7 +144,7 @@ TEST(DrumsDetector, SameHitsAtEveryRateAndPolarity)
         {
             const double truth = reference.hits[h].onset / 44100.0;
             EXPECT_GE(times[h], truth - 0.001) << reference.name << " hit " << h;
-            EXPECT_LE(times[h], truth + 0.006) << reference.name << " hit " << h;
+            EXPECT_LE(times[h], truth + 0.003) << reference.name << " hit " << h;
         }
 
         for (const double otherRate : {48000.0, 96000.0})
@@ -156,7 +157,9 @@ TEST(DrumsDetector, SameHitsAtEveryRateAndPolarity)
                 {
                     const double truth = other.hits[h].onset / otherRate;
                     EXPECT_GE(otherTimes[h], truth - 0.001) << reference.name << " " << otherRate;
-                    EXPECT_LE(otherTimes[h], truth + 0.006) << reference.name << " " << otherRate;
+                    EXPECT_LE(otherTimes[h], truth + 0.003) << reference.name << " " << otherRate;
+                    EXPECT_NEAR(otherTimes[h], times[h], 0.001)
+                        << reference.name << " " << otherRate;
                 }
             }
     }
