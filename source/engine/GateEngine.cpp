@@ -27,40 +27,6 @@ void GateEngine::deviceOpened(const GroupSnapshot& group) noexcept
     rearm.begin(group.rearmSamples);
 }
 
-bool GateEngine::process(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                         GroupSettings& knobs, bool triggered,
-                         GroupHandOver* groupHandOver) noexcept
-{
-    started = false;
-    ended = false;
-    handOver = groupHandOver;
-    open = handOver != nullptr ? handOver->isOpen() : group.open;
-    held = handOver != nullptr && handOver->isHeld();
-    changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
-    envelope_.prepare(group.sampleRate);
-
-    if (triggered)
-    {
-        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !rearm.isWaiting() &&
-            listening(group))
-            detect(left, right, 0, 1, group);
-
-        lookahead.cancelStart();
-        startEnvelope(knobs);
-    }
-
-    const int delay = group.lookaheadDelay;
-    lookahead.useDelay(delay);
-
-    if (delay == 0)
-        runStretch({left, right, left, right, numSamples, 0}, group, knobs, 0);
-    else
-        runDelayed(left, right, numSamples, group, knobs);
-
-    handOver = nullptr;
-    return ended;
-}
-
 void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& knobs) noexcept
 {
     const int delay = group.lookaheadDelay;
@@ -189,29 +155,6 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
 
         line.advance(count);
         index += count;
-    }
-}
-
-void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group, GroupSettings& knobs,
-                            int delay) noexcept
-{
-    int index = 0;
-
-    while (index < s.numSamples)
-    {
-        if (s.offset + index >= changeAt)
-            followHandOver(s, index, group);
-
-        if (envelope_.isIdle())
-        {
-            if (lookahead.isStartScheduled())
-                runBeforeStart(s, index, knobs);
-            else
-                runIdle(s, index, group, knobs, delay);
-        }
-
-        if (index < s.numSamples && !envelope_.isIdle())
-            runEnvelope(s, index, group, knobs);
     }
 }
 

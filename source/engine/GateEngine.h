@@ -3,6 +3,7 @@
 #include "CountingDetector.h"
 #include "DrumsDetector.h"
 #include "Envelope.h"
+#include "ForceInline.h"
 #include "GroupHandOver.h"
 #include "GroupSettings.h"
 #include "GroupSnapshot.h"
@@ -90,8 +91,8 @@ class GateEngine
     void startEnvelope(GroupSettings& knobs) noexcept;
     void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group,
                     GroupSettings& knobs) noexcept;
-    void runStretch(const Stretch& s, const GroupSnapshot& group, GroupSettings& knobs,
-                    int delay) noexcept;
+    MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group,
+                                      GroupSettings& knobs, int delay) noexcept;
     void runIdle(const Stretch& s, int& index, const GroupSnapshot& group, GroupSettings& knobs,
                  int delay) noexcept;
     void runBeforeStart(const Stretch& s, int& index, GroupSettings& knobs) noexcept;
@@ -126,3 +127,62 @@ class GateEngine
     bool started = false;
     bool ended = false;
 };
+
+// A block's way into the engine is inline, and its stretch loop inlined into
+// it: at small blocks the calls cost as much as the block's own work.
+inline bool GateEngine::process(float* left, float* right, int numSamples,
+                                const GroupSnapshot& group, GroupSettings& knobs, bool triggered,
+                                GroupHandOver* groupHandOver) noexcept
+{
+    started = false;
+    ended = false;
+    handOver = groupHandOver;
+    open = handOver != nullptr ? handOver->isOpen() : group.open;
+    held = handOver != nullptr && handOver->isHeld();
+    changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
+    envelope_.prepare(group.sampleRate);
+
+    if (triggered)
+    {
+        if (envelope_.isIdle() && !lookahead.isStartScheduled() && !rearm.isWaiting() &&
+            listening(group))
+            detect(left, right, 0, 1, group);
+
+        lookahead.cancelStart();
+        startEnvelope(knobs);
+    }
+
+    const int delay = group.lookaheadDelay;
+    lookahead.useDelay(delay);
+
+    if (delay == 0)
+        runStretch({left, right, left, right, numSamples, 0}, group, knobs, 0);
+    else
+        runDelayed(left, right, numSamples, group, knobs);
+
+    handOver = nullptr;
+    return ended;
+}
+
+inline void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group,
+                                   GroupSettings& knobs, int delay) noexcept
+{
+    int index = 0;
+
+    while (index < s.numSamples)
+    {
+        if (s.offset + index >= changeAt)
+            followHandOver(s, index, group);
+
+        if (envelope_.isIdle())
+        {
+            if (lookahead.isStartScheduled())
+                runBeforeStart(s, index, knobs);
+            else
+                runIdle(s, index, group, knobs, delay);
+        }
+
+        if (index < s.numSamples && !envelope_.isIdle())
+            runEnvelope(s, index, group, knobs);
+    }
+}

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChoiceSamples.h"
 #include "GroupChoices.h"
 #include "GroupSettings.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -30,8 +30,8 @@ struct GroupSnapshot
     // Whether the device counts its input: open, with detection on.
     bool listening() const noexcept { return detecting && open; }
 
-    static GroupSnapshot read(const GroupSettings& settings, int sampleRate,
-                              int longestDelay) noexcept
+    // The choices in samples come from a table for the block's rate.
+    static GroupSnapshot read(const GroupSettings& settings, const ChoiceSamples& samples) noexcept
     {
         constexpr auto relaxed = std::memory_order_relaxed;
         const float threshold = settings.threshold.load(relaxed);
@@ -40,12 +40,19 @@ struct GroupSnapshot
         s.level = threshold * threshold;
         s.detecting = threshold != GroupFacts::detectionOffThreshold;
         s.mode = settings.mode.load(relaxed);
-        s.rearmSamples = GroupChoices::rearmSamples(settings.rearm.load(relaxed), sampleRate);
-        s.lookaheadDelay =
-            std::min(GroupChoices::lookaheadSamples(settings.lookahead.load(relaxed), sampleRate),
-                     longestDelay);
-        s.sampleRate = sampleRate;
+        s.rearmSamples = samples.rearm(settings.rearm.load(relaxed));
+        s.lookaheadDelay = samples.lookahead(settings.lookahead.load(relaxed));
+        s.sampleRate = samples.sampleRate();
         s.drums = settings.detect.load(relaxed) == GroupChoices::detectDrums;
         return s;
+    }
+
+    // The choices worked out for this rate and delay line.
+    static GroupSnapshot read(const GroupSettings& settings, int sampleRate,
+                              int longestDelay) noexcept
+    {
+        ChoiceSamples samples;
+        samples.follow(sampleRate, longestDelay);
+        return read(settings, samples);
     }
 };

@@ -151,7 +151,7 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
         sampleRate.store(static_cast<int32_t>(rate), relaxed);
 
     const int group = activeGroup();
-    auto snapshot = takeSnapshot(group);
+    auto snapshot = takeBlockSnapshot(group);
     const int numSamples = buffer.getNumSamples();
 
     const auto start = handOver.beginBlock(slotOf(group), deviceNumber.load(relaxed), numSamples,
@@ -188,7 +188,7 @@ void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buf
 
     // Without two channels the block passes as the framework passes it.
     const bool stereo = buffer.getNumChannels() >= 2;
-    const int delay = stereo ? takeSnapshot(activeGroup()).lookaheadDelay : 0;
+    const int delay = stereo ? takeBlockSnapshot(activeGroup()).lookaheadDelay : 0;
     float* left = stereo ? buffer.getWritePointer(0) : nullptr;
     float* right = stereo ? buffer.getWritePointer(1) : nullptr;
 

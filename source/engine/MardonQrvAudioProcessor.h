@@ -149,11 +149,12 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
         return {shared->lastDevice[group], shared->turn[group], shared->sampleCount[group]};
     }
 
-    GroupSnapshot takeSnapshot(int group) const noexcept
+    // The block's snapshot, its choices looked up in the audio thread's table.
+    GroupSnapshot takeBlockSnapshot(int group) noexcept
     {
-        return GroupSnapshot::read(shared->groups[group],
-                                   sampleRate.load(std::memory_order_relaxed),
-                                   delayLineLength.load(std::memory_order_relaxed));
+        blockChoices.follow(sampleRate.load(std::memory_order_relaxed),
+                            delayLineLength.load(std::memory_order_relaxed));
+        return GroupSnapshot::read(shared->groups[group], blockChoices);
     }
     bool takeTrigger() noexcept;
     void tellHostTriggerEnded();
@@ -162,12 +163,21 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
 
     GateEngine engine;
     GroupHandOver handOver;
+    ChoiceSamples blockChoices;
     bool playingAtBlockEnd = false;
     int32_t litSamplesLeft = 0;
     std::atomic<bool> lampsPublished{false};
 
     // Shared with the audio thread
     std::atomic<int32_t> delayLineLength{0};
+
+    // Off the audio thread: the group's snapshot, its choices worked out afresh.
+    GroupSnapshot takeSnapshot(int group) const noexcept
+    {
+        return GroupSnapshot::read(shared->groups[group],
+                                   sampleRate.load(std::memory_order_relaxed),
+                                   delayLineLength.load(std::memory_order_relaxed));
+    }
 
     // Message thread
     void readWindowSize();

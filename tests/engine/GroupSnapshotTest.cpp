@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 struct SnapshotCase
@@ -49,6 +51,35 @@ TEST_P(GroupSnapshotCases, ReadsTheGroupOnce)
     EXPECT_EQ(s.level, c.threshold * c.threshold);
 }
 
+// The audio thread's table gives the same snapshot, whatever rate and
+// delay line it held before.
+TEST_P(GroupSnapshotCases, ReadsTheSameFromTheBlockTable)
+{
+    const auto& c = GetParam();
+    GroupSettings settings;
+    settings.threshold = c.threshold;
+    settings.lookahead = c.lookahead;
+    settings.rearm = c.rearm;
+
+    const auto fresh = GroupSnapshot::read(settings, c.sampleRate, c.longestDelay);
+
+    for (const auto& [rate, delay] :
+         {std::pair{0, 0}, std::pair{96000, 1920}, std::pair{c.sampleRate, c.longestDelay + 1},
+          std::pair{c.sampleRate + 1, c.longestDelay}})
+    {
+        ChoiceSamples table;
+        table.follow(rate, delay);
+        table.follow(c.sampleRate, c.longestDelay);
+
+        const auto s = GroupSnapshot::read(settings, table);
+        EXPECT_EQ(s.lookaheadDelay, fresh.lookaheadDelay) << "after " << rate << " Hz, " << delay;
+        EXPECT_EQ(s.rearmSamples, fresh.rearmSamples) << "after " << rate << " Hz, " << delay;
+        EXPECT_EQ(s.sampleRate, c.sampleRate);
+        EXPECT_EQ(s.detecting, fresh.detecting);
+        EXPECT_EQ(s.level, fresh.level);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Settings, GroupSnapshotCases,
     ::testing::Values(
@@ -58,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         SnapshotCase{"just below off", 0.99999994f, 0, 0, 44100, 882, true, 0, 0},
         SnapshotCase{"ten milliseconds at 48 kHz", 0.4f, 2, 2, 48000, 960, true, 480, 1200},
         SnapshotCase{"longer than the line holds", 0.4f, 3, 0, 44100, 100, true, 100, 0},
-        SnapshotCase{"choices off the list", 0.4f, 7, -1, 44100, 882, true, 0, 0}),
+        SnapshotCase{"choices off the list", 0.4f, 7, -1, 44100, 882, true, 0, 0},
+        SnapshotCase{"the largest choices at 96 kHz", 0.4f, 3, 4, 96000, 1920, true, 1920, 9600}),
     mqrv::test::caseName<SnapshotCase>);
 } // namespace

@@ -1,5 +1,6 @@
 #include "HitTracker.h"
 #include "CaseName.h"
+#include "GroupChoices.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ struct HitCase
     // Samples from an envelope's first to its last: a sound that begins
     // sooner after a hit's start is still that hit's envelope.
     juce::int64 envelopeLength = 1;
+    int detect = GroupChoices::detectClassic;
 };
 
 juce::AudioBuffer<float> outputOf(const std::vector<Sound>& sounds, int length)
@@ -73,7 +75,7 @@ TEST_P(HitTracking, FindsTheHitsWhateverTheBlocks)
 
     for (const int blockSize : {1, 64, 333, length})
     {
-        HitTracker tracker(1, c.envelopeLength);
+        HitTracker tracker(1, c.envelopeLength, c.detect);
         juce::AudioBuffer<float> block(2, blockSize);
 
         for (int position = 0; position < length; position += blockSize)
@@ -120,7 +122,24 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"a sound after the envelope is a new hit",
                 {{100, 50}, {150 + gap, 20}},
                 {{100, 150}, {150 + gap, 150 + gap + 20}},
-                50 + gap}),
+                50 + gap},
+        // The Drums detector can open the device again on the sample after
+        // its envelope's last (of gain 0): envelopes of 60 samples from 100.
+        HitCase{"drums: a sound on the sample after the envelope is a new hit",
+                {{100, 59}, {160, 20}},
+                {{100, 159}, {160, 180}},
+                60,
+                GroupChoices::detectDrums},
+        HitCase{"drums: a sound before the envelope has ended is that envelope",
+                {{100, 20}, {159, 1}},
+                {{100, 160}},
+                60,
+                GroupChoices::detectDrums},
+        HitCase{"drums: envelopes back to back",
+                {{100, 59}, {160, 59}, {220, 59}},
+                {{100, 159}, {160, 219}, {220, 279}},
+                60,
+                GroupChoices::detectDrums}),
     test::caseName<HitCase>);
 
 TEST(HitTracker, OrdersTheHitsOfAllDevicesByTime)

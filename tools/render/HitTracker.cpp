@@ -4,8 +4,9 @@
 
 namespace mqrv::render
 {
-HitTracker::HitTracker(int devices, juce::int64 length)
-    : states(static_cast<size_t>(devices)), envelopeLength(length)
+HitTracker::HitTracker(int devices, juce::int64 length, int detect)
+    : states(static_cast<size_t>(devices)), envelopeLength(length),
+      shortestGap(detect == GroupChoices::detectDrums ? 0 : minimumGap)
 {
 }
 
@@ -23,7 +24,7 @@ void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int cou
 
         const juce::int64 at = position + i;
 
-        if (at - state.lastSound > minimumGap &&
+        if (at - state.lastSound > shortestGap &&
             (state.hits.empty() || at - state.hits.back().start >= envelopeLength))
             state.hits.push_back({at, at + 1, device});
         else

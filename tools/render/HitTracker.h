@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetectionFacts.h"
+#include "GroupChoices.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -9,12 +10,15 @@
 namespace mqrv::render
 {
 // Finds the hits in the devices' outputs: a hit is one envelope, a stretch of
-// sound after at least minimumGap silent samples that begins after the
-// device's last envelope has run out. A device is silent while its gate is
-// shut, and two envelopes of one device are always at least 200 samples
-// apart (the detection needs 200 loud samples); an envelope over silent input
-// is silent too, so a stretch that begins before the envelope can have ended
-// is still that envelope, and each envelope counts once.
+// sound that begins after the device's last envelope has run out. A device is
+// silent while its gate is shut; an envelope over silent input is silent too,
+// so a stretch that begins before the envelope can have ended is still that
+// envelope, and each envelope counts once. The Classic detector needs
+// minimumGap loud samples after an envelope has ended to find the next hit,
+// so with it a stretch after fewer silent samples is still the last hit. The
+// Drums detector can find the next hit much sooner (a device alone in its
+// group listens again right after its envelope): only the envelope's length
+// separates its envelopes.
 class HitTracker
 {
   public:
@@ -28,7 +32,8 @@ class HitTracker
     };
 
     // envelopeLength: samples from an envelope's first to the one it ends on.
-    HitTracker(int devices, juce::int64 envelopeLength);
+    // detect: the group's detector choice.
+    HitTracker(int devices, juce::int64 envelopeLength, int detect = GroupChoices::detectClassic);
 
     // Device's output for the samples from position on.
     void add(int device, const juce::AudioBuffer<float>& output, int count, juce::int64 position);
@@ -47,5 +52,7 @@ class HitTracker
 
     std::vector<DeviceState> states;
     juce::int64 envelopeLength;
+    // A new hit sounds more than this many samples after the last hit.
+    int shortestGap;
 };
 } // namespace mqrv::render

@@ -74,7 +74,7 @@ struct Measured
           wholeWave(RenderPicture::waveformColumns, 0, length),
           deviceWaves(static_cast<size_t>(options.devices),
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
-          hits(options.devices, envelopeSamples),
+          hits(options.devices, envelopeSamples, options.detect),
           input(options.threshold * options.threshold,
                 juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
                 RenderAdvice::shortestQuiet(sampleRate)),
