@@ -1,5 +1,7 @@
 #include "DrumsDetector.h"
 
+#include "ForceInline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -44,14 +46,15 @@ BlockStats DrumsDetector::statsOf(const float* left, const float* right, int cou
     return stats;
 }
 
-BlockStats DrumsDetector::wholeBlockStats(const float* left, const float* right) const
+MQRV_FORCE_INLINE BlockStats DrumsDetector::wholeBlockStats(const float* left,
+                                                            const float* right) const
 {
     return groupedStats(left, right, blockGroups, lastGroupLanes);
 }
 
 // Over groups of four samples, of which the last has lanes that count.
-BlockStats DrumsDetector::groupedStats(const float* left, const float* right, int groups,
-                                       int lanesInLast) const
+MQRV_FORCE_INLINE BlockStats DrumsDetector::groupedStats(const float* left, const float* right,
+                                                         int groups, int lanesInLast) const
 {
 #if defined(__SSE2__)
     const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
@@ -201,14 +204,15 @@ int DrumsDetector::attackIn(const float* left, const float* right, int count) co
     return -1;
 }
 
-void DrumsDetector::takeWholeBlock(const float* left, const float* right, const BlockStats& stats)
+MQRV_FORCE_INLINE void DrumsDetector::takeWholeBlock(const float* left, const float* right,
+                                                     const BlockStats& stats, bool beginsStroke)
 {
     const int attack = stats.energy > attackChangeRatio * lastBlockEnergy
                            ? attackIn(left, right, blockLength)
                            : -1;
     pastLeft.follow(left, blockLength);
     pastRight.follow(right, blockLength);
-    finishBlock(stats.peak, stats.energy, attack);
+    finishBlock(stats.peak, stats.energy, attack, beginsStroke);
 }
 
 // Samples before listening tell what is there; no stroke begins in them.
@@ -229,7 +233,7 @@ void DrumsDetector::prime(const float* left, const float* right, int count)
             pastLeft.follow(left + i, spanLength);
             pastRight.follow(right + i, spanLength);
             for (int b = 0; b < blocksPerSpan; ++b)
-                finishBlock(span.peak, span.energy / static_cast<float>(blocksPerSpan), -1);
+                finishBlock(span.peak, span.energy / static_cast<float>(blocksPerSpan), -1, false);
             i += spanLength - 1;
             continue;
         }
@@ -237,9 +241,9 @@ void DrumsDetector::prime(const float* left, const float* right, int count)
         if (blockFill == 0 && heardAny && i + blockLength <= count)
         {
             takeWholeBlock(left + i, right + i,
-                           i + 4 * blockGroups <= count
-                               ? wholeBlockStats(left + i, right + i)
-                               : statsOf(left + i, right + i, blockLength));
+                           i + 4 * blockGroups <= count ? wholeBlockStats(left + i, right + i)
+                                                        : statsOf(left + i, right + i, blockLength),
+                           false);
             i += blockLength - 1;
             continue;
         }
@@ -251,7 +255,7 @@ void DrumsDetector::prime(const float* left, const float* right, int count)
         blockEnergy += change;
 
         if (++blockFill == blockLength)
-            finishBlock(blockPeak, blockEnergy, blockAttack);
+            finishFilledBlock();
     }
 
     hearingPrimed = false;
@@ -281,8 +285,10 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 {
     // Whether a whole block can hold no hit: none of it is above the level,
     // or no stroke is under way or begins in it.
-    const auto holdsNoHit = [this, level](const BlockStats& stats)
-    { return !(stats.peak > level) || (strokeLeft == 0 && !rises(stats.peak, stats.energy)); };
+    // Whether a whole block can hold no hit: none of it is above the level,
+    // or no stroke is under way or begins in it.
+    const auto holdsNoHit = [this, level](const BlockStats& stats, bool beginsStroke)
+    { return !(stats.peak > level) || (strokeLeft == 0 && !beginsStroke); };
     // Whole blocks from here on are read in groups of four.
     const int lastGroupedStart = end - 4 * blockGroups;
 
@@ -296,9 +302,10 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
             while (i <= lastGroupedStart)
             {
                 const auto stats = wholeBlockStats(left + i, right + i);
-                if (!holdsNoHit(stats))
+                const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
+                if (!holdsNoHit(stats, beginsStroke))
                     break;
-                takeWholeBlock(left + i, right + i, stats);
+                takeWholeBlock(left + i, right + i, stats, beginsStroke);
                 i += blockLength;
                 taken = true;
             }
@@ -306,9 +313,10 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
             if (i > lastGroupedStart && i + blockLength <= end)
             {
                 const auto stats = statsOf(left + i, right + i, blockLength);
-                if (holdsNoHit(stats))
+                const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
+                if (holdsNoHit(stats, beginsStroke))
                 {
-                    takeWholeBlock(left + i, right + i, stats);
+                    takeWholeBlock(left + i, right + i, stats, beginsStroke);
                     i += blockLength;
                     continue;
                 }
@@ -346,24 +354,35 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
         ++i;
 
         if (++blockFill == blockLength)
-            finishBlock(blockPeak, blockEnergy, blockAttack);
+            finishFilledBlock();
     }
 
     heard += end - start;
     return end;
 }
 
+// The block filled sample by sample, and a fresh one.
+void DrumsDetector::finishFilledBlock()
+{
+    finishBlock(blockPeak, blockEnergy, blockAttack,
+                strokeLeft == 0 && rises(blockPeak, blockEnergy));
+    blockPeak = 0.0f;
+    blockEnergy = 0.0f;
+    blockFill = 0;
+    blockAttack = -1;
+}
+
 // A full block: into the block rings, and into the span it completes. A full
 // span moves the reference stretch on. Priming ends once its blocks are heard:
 // what it heard stands for everything before.
-void DrumsDetector::finishBlock(float peak, float energy, int attack)
+void DrumsDetector::finishBlock(float peak, float energy, int attack, bool beginsStroke)
 {
     if (strokeLeft > 0)
     {
         strokePeak = std::max(strokePeak, energy);
         --strokeLeft;
     }
-    else if (rises(peak, energy))
+    else if (beginsStroke)
     {
         beginStroke(strokeBlocks - 1);
         strokePeak = energy;
@@ -382,10 +401,6 @@ void DrumsDetector::finishBlock(float peak, float energy, int attack)
     ++blocksDone;
     spanPeak = std::max(spanPeak, peak);
     spanEnergy += energy;
-    blockPeak = 0.0f;
-    blockEnergy = 0.0f;
-    blockFill = 0;
-    blockAttack = -1;
 
     // Blocks never heard are empty.
     static_assert(blocksPerSpan == 4);

@@ -123,7 +123,10 @@ class DrumsDetector
     // Whether a sample's change stands far above the block before.
     bool standsOut(float change) const;
     int attackIn(const float* left, const float* right, int count) const;
-    void finishBlock(float peak, float energy, int attack);
+    // A full block, with where its attack begins and whether a stroke
+    // begins in it.
+    void finishBlock(float peak, float energy, int attack, bool beginsStroke);
+    void finishFilledBlock();
     // A whole block's figures, from the samples on; those up to the end of
     // its last group of four are readable.
     BlockStats wholeBlockStats(const float* left, const float* right) const;
@@ -133,7 +136,8 @@ class DrumsDetector
     // The largest of each measure over the reference stretch.
     void updateReference();
     // A whole block at once, with its figures worked out.
-    void takeWholeBlock(const float* left, const float* right, const BlockStats& stats);
+    void takeWholeBlock(const float* left, const float* right, const BlockStats& stats,
+                        bool beginsStroke);
     bool rises(float magnitude, float energySoFar) const;
     void beginStroke(int blocks);
     int onsetDistanceFor(float level, int64_t listened) const;
