@@ -17,6 +17,7 @@ namespace
 {
 using mqrv::test::EditorWindow;
 using mqrv::test::pumpMessages;
+using mqrv::test::pumpUntil;
 using mqrv::test::samePixels;
 
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -26,6 +27,17 @@ constexpr int blockSize = 512;
 void letTheEditorPoll()
 {
     pumpMessages(3 * LampWatcher::pollIntervalMs);
+}
+
+struct Device;
+void waitUntilShown(Device& device);
+
+// Lets the editors poll, and waits until each panel shows what its processor
+// holds: a loaded machine can delay the poll's timer past any fixed wait.
+template <typename... Devices> void letTheEditorPoll(Devices&... devices)
+{
+    letTheEditorPoll();
+    (waitUntilShown(devices), ...);
 }
 
 // A device of group 0 with its editor open in a window, processing blocks on
@@ -76,6 +88,22 @@ struct Device
     MardonQrvAudioProcessor processor;
     std::unique_ptr<EditorWindow> editor;
 };
+
+void waitUntilShown(Device& device)
+{
+    const auto shows = [&device]
+    {
+        auto& panel = device.panel();
+        const int held = device.processor.openLight.load(relaxed);
+        const int shown = held == MardonQrvAudioProcessor::openLightArmed ||
+                                  held == MardonQrvAudioProcessor::openLightWaiting
+                              ? held
+                              : MardonQrvAudioProcessor::openLightOff;
+        return panel.openLightLamp->getState() == shown &&
+               panel.triggerButton->getToggleState() == device.processor.envelopeLit.load(relaxed);
+    };
+    EXPECT_TRUE(pumpUntil(shows)) << "the panel never showed the processor's lamps";
+}
 
 void resetGroup(MQRV_Singleton& record)
 {
@@ -128,19 +156,19 @@ TEST_P(PadLampTest, PadIsLitWhileTheEnvelopePlays)
     Device device(0, 1);
     resetGroup(*device.processor.shared);
     device.process(1, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
     ASSERT_TRUE(device.padShows(false));
 
     GetParam().start(device);
     device.process(1, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
     EXPECT_TRUE(device.processor.envelopeLit.load(relaxed));
     EXPECT_TRUE(device.padShows(true));
     EXPECT_TRUE(device.panel().triggerButton->getToggleState());
 
     // The hold lasts 0.16 s: 14 blocks are well past it.
     device.process(14, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
     EXPECT_FALSE(device.processor.envelopeLit.load(relaxed));
     EXPECT_TRUE(device.padShows(false));
     EXPECT_EQ(device.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
@@ -174,12 +202,12 @@ TEST(PanelLampsTest, EnvelopeWithinOneBlockStillLightsThePad)
     device.processor.triggerParameter->setValueNotifyingHost(1.0f);
     device.process(1, 0.0f);
     ASSERT_EQ(device.processor.gate().envelope().stage(), MardonQrvAudioProcessor::Idle);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
     EXPECT_TRUE(device.padShows(true));
 
     const int shortest = 44100 * MardonQrvAudioProcessor::minimumLitMs / 1000;
     device.process(shortest / blockSize + 1, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
     EXPECT_TRUE(device.padShows(false));
 }
 
@@ -200,7 +228,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
     };
 
     processBoth(1, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(first, second);
     const auto firstLit = first.openLight();
     const auto secondUnlit = second.openLight();
     EXPECT_EQ(first.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
@@ -210,7 +238,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
 
     processBoth(1, 0.9f);
     processBoth(16, 0.0f);
-    letTheEditorPoll();
+    letTheEditorPoll(first, second);
 
     EXPECT_EQ(GroupTurn::unpack(first.processor.shared->turn[0].load(relaxed)).open, 1);
     EXPECT_EQ(first.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
@@ -227,7 +255,7 @@ TEST(PanelLampsTest, FreshOpenDeviceShowsTheOpenLightBeforeAnyAudio)
     MQRV_Singleton::getInstance()->turn[0].store(GroupTurn::openFromStart(1).pack(), relaxed);
     Device notOpen(0, 2);
     Device open(1, 2, {0, 300});
-    letTheEditorPoll();
+    letTheEditorPoll(notOpen, open);
 
     EXPECT_EQ(open.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
     EXPECT_EQ(notOpen.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
@@ -239,7 +267,7 @@ TEST(PanelLampsTest, OpenLightIsOffWithDetectionOff)
     resetGroup(*device.processor.shared);
     device.processor.shared->groups[0].threshold.store(1.0f, relaxed);
     device.process(1, 0.9f);
-    letTheEditorPoll();
+    letTheEditorPoll(device);
 
     EXPECT_EQ(device.processor.openLight.load(relaxed), MardonQrvAudioProcessor::openLightOff);
     EXPECT_EQ(device.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
@@ -252,7 +280,7 @@ TEST(PanelLampsTest, WaitingToArmShowsTheOpenLightDimmed)
     auto show = [&](int state)
     {
         device.processor.openLight.store(state, relaxed);
-        letTheEditorPoll();
+        letTheEditorPoll(device);
         return device.openLight();
     };
 
@@ -303,7 +331,7 @@ TEST(PanelLampsTest, LampChangesRepaintOnlyTheLamps)
             device.processor.openLight.store(i % 4 == 1 ? MardonQrvAudioProcessor::openLightArmed
                                                         : MardonQrvAudioProcessor::openLightWaiting,
                                              relaxed);
-        letTheEditorPoll();
+        letTheEditorPoll(device);
     }
 
     int lampPaints = 0;
