@@ -299,9 +299,10 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
                                 options.rearm);
          }},
         {"--detect", "D",
-         detectList() + ": drums finds a hit of either polarity the moment it stands above the "
-                        "threshold and 4 dB above what is left of the last hit; classic counts "
-                        "200 loud, positive-going samples",
+         detectList() +
+             ": drums finds a hit of either polarity the moment it stands above the "
+             "threshold and clearly above what is left of the last hit, in level or in "
+             "the energy of its changes; classic counts 200 loud, positive-going samples",
          detectName(defaults.detect).toLowerCase(), detectList(),
          [](const juce::String& text, RenderOptions& options)
          { return parseDetect(text, options.detect); }},
