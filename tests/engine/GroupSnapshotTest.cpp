@@ -22,15 +22,21 @@ struct SnapshotCase
 
 class GroupSnapshotCases : public ::testing::TestWithParam<SnapshotCase>
 {
+  protected:
+    // The group's knobs as the case sets them.
+    static void setUp(GroupSettings& settings, const SnapshotCase& c)
+    {
+        settings.threshold = c.threshold;
+        settings.lookahead = c.lookahead;
+        settings.rearm = c.rearm;
+    }
 };
 
 TEST_P(GroupSnapshotCases, ReadsTheGroupOnce)
 {
     const auto& c = GetParam();
     GroupSettings settings;
-    settings.threshold = c.threshold;
-    settings.lookahead = c.lookahead;
-    settings.rearm = c.rearm;
+    setUp(settings, c);
     settings.mode = GroupFacts::PingPong;
 
     auto s = GroupSnapshot::read(settings, c.sampleRate, c.longestDelay);
@@ -57,9 +63,7 @@ TEST_P(GroupSnapshotCases, ReadsTheSameFromTheBlockTable)
 {
     const auto& c = GetParam();
     GroupSettings settings;
-    settings.threshold = c.threshold;
-    settings.lookahead = c.lookahead;
-    settings.rearm = c.rearm;
+    setUp(settings, c);
 
     const auto fresh = GroupSnapshot::read(settings, c.sampleRate, c.longestDelay);
 
