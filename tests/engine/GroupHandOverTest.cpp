@@ -34,6 +34,14 @@ struct Device
         return handOver.beginBlock(entries.slot(), number, blockSize, delay, mode, random);
     }
 
+    // The first block of a fresh device, in which nothing happens: it ends
+    // where the group's count is.
+    void passFirstBlock(Entries& entries, int delay)
+    {
+        begin(entries, delay);
+        handOver.endBlock(false);
+    }
+
     // A block in which the envelope ends on the sample before index.
     void endsAt(Entries& entries, int index, int delay = 0, int32_t mode = 0)
     {
@@ -112,8 +120,7 @@ TEST_P(HandOverTiming, TheNextDeviceIsOpenFromTheSampleOfTheRule)
     Entries entries;
     entries.lastDevice = 2;
     Device device(0);
-    device.begin(entries, c.delay);
-    device.handOver.endBlock(false);
+    device.passFirstBlock(entries, c.delay);
     device.begin(entries, c.delay);
     ASSERT_EQ(device.handOver.blockStart(), 0);
     device.handOver.envelopeEnded(c.endsBefore);
@@ -170,8 +177,7 @@ TEST_P(HeldAfterItsEnvelope, CountsNothingUntilTheGroupHasHandedOver)
     Entries entries;
     entries.lastDevice = c.last;
     Device device(0);
-    device.begin(entries, c.delay);
-    device.handOver.endBlock(false);
+    device.passFirstBlock(entries, c.delay);
     device.begin(entries, c.delay);
     device.handOver.envelopeEnded(c.endsBefore);
 
@@ -220,8 +226,7 @@ TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)
     Entries entries;
     entries.lastDevice = 2;
     Device device(0);
-    device.begin(entries, 20);
-    device.handOver.endBlock(false);
+    device.passFirstBlock(entries, 20);
 
     device.begin(entries, 20);
     device.handOver.envelopeEnded(10);
@@ -271,8 +276,7 @@ TEST_P(HandOverReceiver, ListensFromTheSampleOrCatchesUp)
     Entries entries;
     entries.lastDevice = 2;
     Device device(1);
-    device.begin(entries, c.delay);
-    device.handOver.endBlock(false);
+    device.passFirstBlock(entries, c.delay);
     ASSERT_FALSE(device.handOver.isOpen());
 
     GroupTurn turn;
