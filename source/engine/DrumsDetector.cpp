@@ -156,6 +156,7 @@ void DrumsDetector::restart()
     recentEnergy = 0.0f;
     reference = 0.0f;
     referenceEnergy = 0.0f;
+    referenceMean = 0.0f;
     strokeLeft = 0;
     strokePeak = 0.0f;
     heard = 0;
@@ -183,6 +184,15 @@ float DrumsDetector::changeEnergy(float left, float right)
     pastLeft.follow(&left, 1);
     pastRight.follow(&right, 1);
     return dl * dl + dr * dr;
+}
+
+float DrumsDetector::followSample(float left, float right)
+{
+    const float change = changeEnergy(left, right);
+    if (blockAttack < 0 && standsOut(change))
+        blockAttack = blockFill;
+    blockEnergy += change;
+    return std::max(std::abs(left), std::abs(right));
 }
 
 bool DrumsDetector::standsOut(float change) const
@@ -248,11 +258,7 @@ void DrumsDetector::prime(const float* left, const float* right, int count)
             continue;
         }
 
-        blockPeak = std::max(blockPeak, std::max(std::abs(left[i]), std::abs(right[i])));
-        const float change = changeEnergy(left[i], right[i]);
-        if (blockAttack < 0 && standsOut(change))
-            blockAttack = blockFill;
-        blockEnergy += change;
+        blockPeak = std::max(blockPeak, followSample(left[i], right[i]));
 
         if (++blockFill == blockLength)
             finishFilledBlock();
@@ -283,8 +289,6 @@ void DrumsDetector::beginStroke(int blocks)
 
 int DrumsDetector::process(const float* left, const float* right, int start, int end, float level)
 {
-    // Whether a whole block can hold no hit: none of it is above the level,
-    // or no stroke is under way or begins in it.
     // Whether a whole block can hold no hit: none of it is above the level,
     // or no stroke is under way or begins in it.
     const auto holdsNoHit = [this, level](const BlockStats& stats, bool beginsStroke)
@@ -326,11 +330,7 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
                 continue;
         }
 
-        const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
-        const float change = changeEnergy(left[i], right[i]);
-        if (blockAttack < 0 && standsOut(change))
-            blockAttack = blockFill;
-        blockEnergy += change;
+        const float magnitude = followSample(left[i], right[i]);
 
         if (strokeLeft == 0 && rises(magnitude, blockEnergy))
             beginStroke(strokeBlocks);

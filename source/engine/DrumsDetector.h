@@ -120,6 +120,9 @@ class DrumsDetector
 
     // The change over the lag, squared, summed over both channels.
     float changeEnergy(float left, float right);
+    // One sample into the block being filled: its change's energy, and where
+    // its attack begins; returns the sample's magnitude.
+    float followSample(float left, float right);
     // Whether a sample's change stands far above the block before.
     bool standsOut(float change) const;
     int attackIn(const float* left, const float* right, int count) const;
