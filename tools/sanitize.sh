@@ -12,8 +12,8 @@ jobs=${MQRV_JOBS:-$(nproc)}
 cmake -S . -B "$base-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DMQRV_SANITIZE=address,undefined -DMQRV_FUZZ=ON -DMQRV_BUILD_BENCHMARKS=OFF \
-    "-DMQRV_TEST_FOLDERS=engine;plugin;reliability" >/dev/null
-cmake --build "$base-asan" -j "$jobs" --target mqrv_engine_tests mqrv_thread_stress_tests \
+    "-DMQRV_TEST_FOLDERS=engine;group;processor;plugin;reliability" >/dev/null
+cmake --build "$base-asan" -j "$jobs" --target mqrv_engine_tests mqrv_group_tests mqrv_processor_tests mqrv_thread_stress_tests \
     mqrv_state_fuzzer mqrv_plugin_host_tests mqrv_plugin_entry_tests mqrv_host_edge_tests \
     mqrv_own_leak mqrv_drums_detector_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
