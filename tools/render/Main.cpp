@@ -2,6 +2,7 @@
 #include "RenderJob.h"
 #include "RenderOptions.h"
 #include "SilentLogger.h"
+#include "StopRequest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Interrupted, a render gives up and leaves no temporary file behind.
+    mqrv::render::StopRequest::install();
+
     // The plug-ins are hosted on this thread, the host's message thread.
     const juce::ScopedJuceInitialiser_GUI framework;
     const mqrv::render::SilentLogger quiet;
@@ -54,7 +58,16 @@ int main(int argc, char** argv)
     juce::String summary;
     juce::String error;
 
-    if (!job.run(summary, error))
+    const bool written = job.run(summary, error);
+
+    for (const auto& warning : job.getWarnings())
+        std::fprintf(stderr, "qrv-render: warning: %s\n", warning.toRawUTF8());
+
+    if (mqrv::render::StopRequest::requested())
+        return fail(written ? juce::String("stopped") : error,
+                    mqrv::render::StopRequest::exitCode());
+
+    if (!written)
         return fail(error, 1);
 
     std::fputs(summary.toRawUTF8(), stdout);

@@ -7,13 +7,23 @@
 
 namespace mqrv::render
 {
-// The files one render writes into its output folder: device-1.wav ... and
-// render.png. Everything goes to hidden temporary files beside the targets
-// first and replaces the targets only on commit, so a failed run leaves
-// nothing behind.
+// The files one render writes into its output folder: device-1.wav ...,
+// render.png. Everything goes to hidden
+// temporary files beside the targets first and replaces the targets only on
+// commit, once every byte is known to be written, so a failed or interrupted
+// run leaves nothing behind.
 class OutputFolder
 {
   public:
+    // Each stem is a stereo WAV file of 32-bit float samples.
+    static constexpr int stemChannels = 2;
+    static constexpr int stemBits = 32;
+    // A WAV file's sizes are 32-bit: its header and data stay under 4 GiB.
+    static constexpr juce::int64 largestWavBytes = 0xffffffffLL;
+    static constexpr juce::int64 stemHeaderAllowance = 4096;
+    static constexpr juce::int64 mostStemFrames =
+        (largestWavBytes - stemHeaderAllowance) / (stemChannels * stemBits / 8);
+
     // Checks the folder and the targets before anything is written; null with
     // the reason in error when the folder cannot be used, a target exists and
     // overwriting was not asked for, or a target is the input itself.
@@ -35,15 +45,28 @@ class OutputFolder
     // Where the picture is to be written before commit.
     juce::File pictureTemporary() const { return picture.getFile(); }
 
-    // Moves every temporary file onto its target.
+    // Completes every stem and checks that all of it reached the disk, then
+    // moves every temporary file onto its target.
     bool commit(juce::String& error);
 
   private:
     OutputFolder(const juce::File& folderToUse, int devices);
 
+    // A stem's file, and the writer that fills it through a stream that
+    // notes any write that fails.
+    struct Stem
+    {
+        std::unique_ptr<juce::TemporaryFile> file;
+        std::unique_ptr<juce::FileOutputStream> stream;
+        std::unique_ptr<juce::AudioFormatWriter> writer;
+        bool failed = false;
+        juce::int64 end = 0; // the bytes the file is to hold
+    };
+
+    bool closeStems(juce::String& error);
+
     juce::File folder;
-    std::vector<std::unique_ptr<juce::TemporaryFile>> stems;
-    std::vector<std::unique_ptr<juce::AudioFormatWriter>> writers;
+    std::vector<Stem> stems;
     juce::TemporaryFile picture;
     bool createdFolder = false;
     bool committed = false;

@@ -6,10 +6,12 @@
 #include "InputAnalysis.h"
 #include "InputMaterial.h"
 #include "OutputFolder.h"
+#include "PluginFile.h"
 #include "ProgressBar.h"
 #include "RenderAdvice.h"
 #include "RenderPicture.h"
 #include "RenderSummary.h"
+#include "StopRequest.h"
 #include "WaveformOverview.h"
 
 namespace mqrv::render
@@ -54,6 +56,15 @@ bool choosePictureStretch(const RenderOptions& options, const InputMaterial& inp
         }
 
         stretch.from = static_cast<juce::int64>(options.view.start * rate);
+
+        if (stretch.from >= length)
+        {
+            error = "--view " + juce::String(options.view.start) + ":" +
+                    juce::String(options.view.end) + " starts at or after the end of the input (" +
+                    juce::String(seconds, 2) + " s)";
+            return false;
+        }
+
         stretch.to = juce::jlimit<juce::int64>(stretch.from + 1, length,
                                                static_cast<juce::int64>(options.view.end * rate));
         return true;
@@ -138,6 +149,12 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
 
     for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
+        if (StopRequest::requested())
+        {
+            error = "stopped; nothing was written";
+            return false;
+        }
+
         const int count =
             static_cast<int>(juce::jmin<juce::int64>(options.blockSize, total - position));
         const int inputCount =
@@ -217,6 +234,17 @@ juce::String pictureNote(const PictureStretch& stretch, const InputMaterial& inp
     return "";
 }
 
+// The format the plug-in file is loaded as, told by its name as the loader
+// tells it.
+juce::String formatNameOf(const juce::File& plugin)
+{
+    if (plugin.hasFileExtension("vst3"))
+        return "VST3";
+    if (plugin.hasFileExtension("lv2"))
+        return "LV2";
+    return "VST2";
+}
+
 RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin,
                           const InputMaterial& input, const OutputFolder& outputs,
                           const PictureStretch& stretch, const Measured& measured)
@@ -226,7 +254,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.inputDescription = input.getDescription();
     report.seconds = static_cast<double>(input.getLength()) / input.getSampleRate();
     report.sampleRate = input.getSampleRate();
-    report.formatName = options.format == PluginFormat::vst3 ? "VST3" : "VST2";
+    report.formatName = formatNameOf(plugin);
     report.devices = options.devices;
     report.group = groupName(options.group);
     report.mode = modeName(options.mode);
@@ -315,6 +343,20 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     else if ((input = InputMaterial::open(options.input, error)) == nullptr)
         return false;
 
+    warnings = input->warnings();
+
+    if (input->getLength() > OutputFolder::mostStemFrames)
+    {
+        error = "the input " + input->getDescription() + " lasts " +
+                juce::String(static_cast<double>(input->getLength()) / input->getSampleRate(), 2) +
+                " s: its stems would pass 4 GiB, more than a WAV file holds; split it into "
+                "parts of at most " +
+                juce::String(
+                    static_cast<double>(OutputFolder::mostStemFrames) / input->getSampleRate(), 0) +
+                " s";
+        return false;
+    }
+
     PictureStretch stretch;
 
     if (!choosePictureStretch(options, *input, stretch, error))
@@ -327,7 +369,12 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
         return false;
 
     const double sampleRate = input->getSampleRate();
-    auto group = DeviceGroupHost::create(pluginFile, options, sampleRate, error);
+    PluginFile plugin;
+
+    if (!plugin.use(pluginFile, error))
+        return false;
+
+    auto group = DeviceGroupHost::create(plugin.toLoad(), options, sampleRate, error);
 
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
@@ -339,6 +386,7 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (!renderAll(options, *input, *group, *outputs, measured, error))
         return false;
 
+    warnings = input->warnings();
     const auto report = makeSummary(options, pluginFile, *input, *outputs, stretch, measured);
 
     if (!RenderPicture::writePng(

@@ -1,5 +1,7 @@
 #include "RenderPicture.h"
 
+#include "WholeWrite.h"
+
 #include "RenderOptions.h"
 
 #include <cmath>
@@ -458,6 +460,8 @@ bool RenderPicture::writePng(const juce::Image& image, const juce::File& file)
     stream.setPosition(0);
     stream.truncate();
     juce::PNGImageFormat png;
-    return png.writeImageToStream(image, stream) && stream.getStatus().wasOk();
+    // The last of the picture is written by the flush: a full disk shows there.
+    const bool written = png.writeImageToStream(image, stream);
+    return flushedWhole(stream, stream.getPosition()) && written;
 }
 } // namespace mqrv::render
