@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "DetectorFindings.h"
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
 #include "HitTracker.h"
@@ -86,6 +87,7 @@ struct Measured
           deviceWaves(static_cast<size_t>(options.devices),
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
           hits(options.devices, envelopeSamples, options.detect),
+          findings(options.detect, options.threshold, sampleRate),
           input(options.threshold * options.threshold,
                 juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
                 RenderAdvice::shortestQuiet(sampleRate)),
@@ -97,6 +99,7 @@ struct Measured
     WaveformOverview wholeWave;
     std::vector<WaveformOverview> deviceWaves;
     HitTracker hits;
+    DetectorFindings findings;
     InputAnalysis input;
     juce::int64 envelopeLength;
     int latency = 0; // the largest a device reported, taken out of the files
@@ -166,6 +169,7 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
             measured.inputWave.add(block, inputCount, position);
             measured.wholeWave.add(block, inputCount, position);
             measured.input.add(block, inputCount, position);
+            measured.findings.add(block, inputCount, position);
         }
 
         for (int channel = 0; channel < 2; ++channel)
@@ -273,6 +277,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     facts.options = &options;
     facts.input = &measured.input;
     facts.hits = &report.hits;
+    facts.findings = &measured.findings.findings();
     facts.length = input.getLength();
     facts.sampleRate = input.getSampleRate();
     facts.envelopeLength = measured.envelopeLength;
