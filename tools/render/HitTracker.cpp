@@ -30,9 +30,12 @@ void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int cou
 
         if (at - state.lastSound > shortestGap &&
             (state.hits.empty() || at - state.hits.back().start >= envelopeLength))
-            state.hits.push_back({at, at + 1, device});
+            state.hits.push_back({at, at + 1, device, magnitude});
         else
+        {
             state.hits.back().end = at + 1;
+            state.hits.back().peak = std::max(state.hits.back().peak, magnitude);
+        }
 
         state.lastSound = at;
     }

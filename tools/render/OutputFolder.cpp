@@ -12,6 +12,21 @@ namespace
 {
 const char* const pictureName = "render.png";
 
+juce::String hitMapName(OutputFolder::HitMapFile kind)
+{
+    switch (kind)
+    {
+        case OutputFolder::HitMapFile::table:
+            return "hits.csv";
+        case OutputFolder::HitMapFile::labels:
+            return "hits.txt";
+        case OutputFolder::HitMapFile::midi:
+            return "hits.mid";
+    }
+
+    return {};
+}
+
 bool sameFile(const juce::File& a, const juce::File& b)
 {
     if (a == b)
@@ -57,7 +72,7 @@ class CheckedStream : public juce::OutputStream
 };
 } // namespace
 
-OutputFolder::OutputFolder(const juce::File& folderToUse, int devices)
+OutputFolder::OutputFolder(const juce::File& folderToUse, int devices, bool withHitMap)
     : folder(folderToUse),
       picture(folderToUse.getChildFile(pictureName), juce::TemporaryFile::useHiddenFile)
 {
@@ -66,6 +81,11 @@ OutputFolder::OutputFolder(const juce::File& folderToUse, int devices)
     for (int device = 0; device < devices; ++device)
         stems[static_cast<size_t>(device)].file = std::make_unique<juce::TemporaryFile>(
             deviceFile(device), juce::TemporaryFile::useHiddenFile);
+
+    if (withHitMap)
+        for (const auto kind : hitMapFiles)
+            hitMap.push_back(std::make_unique<juce::TemporaryFile>(
+                hitMapFile(kind), juce::TemporaryFile::useHiddenFile));
 }
 
 OutputFolder::~OutputFolder()
@@ -78,6 +98,7 @@ OutputFolder::~OutputFolder()
 
     // A temporary file deletes itself, unless it was moved onto its target.
     stems.clear();
+    hitMap.clear();
     picture.deleteTemporaryFile();
 
     if (!committed && createdFolder &&
@@ -98,9 +119,14 @@ juce::File OutputFolder::pictureFile() const
     return folder.getChildFile(pictureName);
 }
 
+juce::File OutputFolder::hitMapFile(HitMapFile kind) const
+{
+    return folder.getChildFile(hitMapName(kind));
+}
+
 std::unique_ptr<OutputFolder> OutputFolder::prepare(const juce::File& folder, int devices,
                                                     bool overwrite, const juce::File& input,
-                                                    juce::String& error)
+                                                    juce::String& error, bool withHitMap)
 {
     if (folder.existsAsFile())
     {
@@ -108,13 +134,17 @@ std::unique_ptr<OutputFolder> OutputFolder::prepare(const juce::File& folder, in
         return nullptr;
     }
 
-    std::unique_ptr<OutputFolder> outputs(new OutputFolder(folder, devices));
+    std::unique_ptr<OutputFolder> outputs(new OutputFolder(folder, devices, withHitMap));
     juce::Array<juce::File> targets;
 
     for (int device = 0; device < devices; ++device)
         targets.add(outputs->deviceFile(device));
 
     targets.add(outputs->pictureFile());
+
+    if (withHitMap)
+        for (const auto kind : hitMapFiles)
+            targets.add(outputs->hitMapFile(kind));
 
     for (const auto& target : targets)
     {
@@ -187,6 +217,22 @@ bool OutputFolder::write(int device, const juce::AudioBuffer<float>& buffer, int
                                                                            count);
 }
 
+bool OutputFolder::writeHitMap(HitMapFile kind, const juce::MemoryBlock& content)
+{
+    const auto index = static_cast<size_t>(kind);
+
+    if (index >= hitMap.size())
+        return false;
+
+    juce::FileOutputStream stream(hitMap[index]->getFile());
+
+    if (!stream.openedOk() || !stream.setPosition(0) || !stream.truncate().wasOk())
+        return false;
+
+    const bool written = stream.write(content.getData(), content.getSize());
+    return flushedWhole(stream, static_cast<juce::int64>(content.getSize())) && written;
+}
+
 bool OutputFolder::closeStems(juce::String& error)
 {
     for (auto& stem : stems)
@@ -228,6 +274,13 @@ bool OutputFolder::commit(juce::String& error)
         error = "cannot write " + picture.getTargetFile().getFullPathName();
         return false;
     }
+
+    for (auto& file : hitMap)
+        if (!file->overwriteTargetFileWithTemporary())
+        {
+            error = "cannot write " + file->getTargetFile().getFullPathName();
+            return false;
+        }
 
     committed = true;
     return true;

@@ -3,6 +3,7 @@
 #include "DetectorFindings.h"
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
+#include "HitMap.h"
 #include "HitTracker.h"
 #include "InputAnalysis.h"
 #include "InputMaterial.h"
@@ -249,6 +250,26 @@ juce::String formatNameOf(const juce::File& plugin)
     return "VST2";
 }
 
+// The hit map's files into their temporaries; false with the reason in error.
+bool writeHitMap(const RenderSummary& report, int devices, OutputFolder& outputs,
+                 juce::String& error)
+{
+    using Kind = OutputFolder::HitMapFile;
+    const std::pair<Kind, juce::MemoryBlock> files[] = {
+        {Kind::table, HitMap::table(report.hits, report.sampleRate)},
+        {Kind::labels, HitMap::labels(report.hits, report.sampleRate)},
+        {Kind::midi, HitMap::midi(report.hits, devices, report.sampleRate)}};
+
+    for (const auto& [kind, content] : files)
+        if (!outputs.writeHitMap(kind, content))
+        {
+            error = "cannot write " + outputs.hitMapFile(kind).getFullPathName();
+            return false;
+        }
+
+    return true;
+}
+
 RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin,
                           const InputMaterial& input, const OutputFolder& outputs,
                           const PictureStretch& stretch, const Measured& measured)
@@ -368,7 +389,7 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
         return false;
 
     auto outputs = OutputFolder::prepare(options.outputFolder, options.devices, options.overwrite,
-                                         options.input, error);
+                                         options.input, error, options.hitMap);
 
     if (outputs == nullptr)
         return false;
@@ -393,6 +414,9 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
 
     warnings = input->warnings();
     const auto report = makeSummary(options, pluginFile, *input, *outputs, stretch, measured);
+
+    if (options.hitMap && !writeHitMap(report, options.devices, *outputs, error))
+        return false;
 
     if (!RenderPicture::writePng(
             RenderPicture::draw(makePicture(options, *input, report, stretch, measured)),

@@ -246,6 +246,10 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
          "the path of a WAV or FLAC file", path(&RenderOptions::input)},
         {"--out", "FOLDER", "where device-1.wav ... and render.png go", "qrv-render-out",
          "the path of a folder", path(&RenderOptions::outputFolder)},
+        {"--hit-map", nullptr,
+         "also write hits.csv, hits.txt (Audacity labels) and hits.mid (a MIDI track per "
+         "device, note 36 up, 120 bpm)",
+         "off", "", flag(&RenderOptions::hitMap)},
         {"--overwrite", nullptr, "replace outputs that already exist", "off", "",
          flag(&RenderOptions::overwrite)},
         {"--devices", "N", "number of devices, 1 to " + juce::String(RenderOptions::maxDevices),

@@ -43,6 +43,7 @@ struct RenderOptions
     int detect = 0;    // choice: 0 Classic, 1 Drums
     int blockSize = 512;
     juce::File input; // empty: the built-in material
+    bool hitMap = false;
     juce::File outputFolder;
     ViewRange view; // not given: the whole input
     bool overwrite = false;
