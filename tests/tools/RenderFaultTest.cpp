@@ -165,6 +165,7 @@ struct StopCase
 {
     std::string description;
     int signal;
+    bool library; // a folder of files, rendered two at a time
 };
 
 class RenderStopped : public testing::TestWithParam<StopCase>
@@ -174,11 +175,16 @@ class RenderStopped : public testing::TestWithParam<StopCase>
 };
 
 // Ctrl-C or SIGTERM during a render ends it with 128 plus the signal and
-// leaves no file, hidden or not.
+// leaves no file, hidden or not; a render of a folder passes the signal on
+// to the renders of its files.
 TEST_P(RenderStopped, LeavesNothingBehind)
 {
-    const auto input = work.getChildFile("long.wav");
-    writeSignal(input, BurstSignal::regular(100, 20000), 2); // 45 s
+    const auto folder = work.getChildFile("loops");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto long1 = folder.getChildFile("long.wav");
+    writeSignal(long1, BurstSignal::regular(100, 20000), 2); // 45 s
+    ASSERT_TRUE(long1.copyFileTo(folder.getChildFile("long-2.wav")));
+    const auto input = GetParam().library ? folder : long1;
     const auto out = work.getChildFile("out");
     const auto log = work.getChildFile("log.txt");
 
@@ -219,11 +225,18 @@ TEST_P(RenderStopped, LeavesNothingBehind)
     ASSERT_TRUE(WIFEXITED(status)) << log.loadFileAsString();
     EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().signal) << log.loadFileAsString();
     EXPECT_TRUE(log.loadFileAsString().contains("stopped")) << log.loadFileAsString();
-    EXPECT_FALSE(out.exists()) << everythingUnder(out).joinIntoString(", ");
+    EXPECT_TRUE(everythingUnder(out).isEmpty()) << everythingUnder(out).joinIntoString(", ");
+
+    if (!GetParam().library)
+    {
+        EXPECT_FALSE(out.exists());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RenderStopped,
-                         testing::Values(StopCase{"Ctrl-C", SIGINT}, StopCase{"SIGTERM", SIGTERM}),
+                         testing::Values(StopCase{"Ctrl-C", SIGINT, false},
+                                         StopCase{"SIGTERM", SIGTERM, false},
+                                         StopCase{"SIGTERM to a folder's render", SIGTERM, true}),
                          caseName<StopCase>);
 
 // --- Headers that claim more than the file holds -------------------------

@@ -1,3 +1,4 @@
+#include "LibraryRun.h"
 #include "PluginLocation.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv)
 
     // Interrupted, a render gives up and leaves no temporary file behind.
     mqrv::render::StopRequest::install();
+
+    if (mqrv::render::rendersLibrary(parsed.options))
+        return mqrv::render::LibraryRun(parsed.options, arguments).run();
 
     // The plug-ins are hosted on this thread, the host's message thread.
     const juce::ScopedJuceInitialiser_GUI framework;
