@@ -243,8 +243,8 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
 
     return {
         {"--input", "FILE",
-         "WAV or FLAC file, mono or stereo; several files or a folder render each of its "
-         "WAV and FLAC files into a folder of its own under --out",
+         "WAV or FLAC file, mono or stereo; several files, or a folder of them, each "
+         "go into a folder of their own under --out",
          "built-in drum hits", "the path of a WAV or FLAC file or of a folder",
          [workingFolder](const juce::String& text, RenderOptions& options)
          {
