@@ -67,12 +67,12 @@ int main(int argc, char** argv)
     for (const auto& warning : job.getWarnings())
         std::fprintf(stderr, "qrv-render: warning: %s\n", warning.toRawUTF8());
 
-    if (mqrv::render::StopRequest::requested())
-        return fail(written ? juce::String("stopped") : error,
-                    mqrv::render::StopRequest::exitCode());
-
+    // A render that was stopped wrote nothing; one that finished before the
+    // signal came has its files.
     if (!written)
-        return fail(error, 1);
+        return fail(error, mqrv::render::StopRequest::requested()
+                               ? mqrv::render::StopRequest::exitCode()
+                               : 1);
 
     std::fputs(summary.toRawUTF8(), stdout);
     return 0;

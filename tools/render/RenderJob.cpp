@@ -27,6 +27,8 @@ RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaul
 
 namespace
 {
+const char* const stoppedText = "stopped; nothing was written";
+
 // The stretch of the input that the picture draws, in samples, and whether a
 // strip of the whole input goes above it.
 struct PictureStretch
@@ -155,7 +157,7 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
     {
         if (StopRequest::requested())
         {
-            error = "stopped; nothing was written";
+            error = stoppedText;
             return false;
         }
 
@@ -423,6 +425,13 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
             outputs->pictureTemporary()))
     {
         error = "cannot write " + outputs->pictureFile().getFullPathName();
+        return false;
+    }
+
+    // Stopped while the picture was drawn: nothing replaces its target.
+    if (StopRequest::requested())
+    {
+        error = stoppedText;
         return false;
     }
 
