@@ -113,6 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
             "Tight hats with a hold of 40 ms", DrumTrackId::tightHats, {"--hold", "0.1"}, false},
         DrumAdviceCase{
             "Loose hats with a hold of 40 ms", DrumTrackId::looseHats, {"--hold", "0.1"}, false},
+        // A hand-over back to device 1 waits for the next block.
+        DrumAdviceCase{"Tight hats with a hold of 40 ms in blocks of 2048",
+                       DrumTrackId::tightHats,
+                       {"--hold", "0.1", "--block-size", "2048"},
+                       false},
         DrumAdviceCase{
             "Tight hats with the default hold of 160 ms", DrumTrackId::tightHats, {}, true},
         DrumAdviceCase{

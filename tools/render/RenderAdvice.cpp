@@ -65,7 +65,8 @@ RenderAdvice::Untaken RenderAdvice::untaken(const Facts& facts, juce::int64 fitt
     const auto& hits = *facts.hits;
     const auto& findings = *facts.findings;
     const auto before = static_cast<juce::int64>(takenBeforeSeconds * facts.sampleRate);
-    const auto after = static_cast<juce::int64>(takenAfterSeconds * facts.sampleRate);
+    const auto after =
+        static_cast<juce::int64>(takenAfterSeconds * facts.sampleRate) + facts.options->blockSize;
     Untaken result;
     size_t next = 0; // the first hit not yet matched to a finding
 

@@ -42,7 +42,8 @@ class RenderAdvice
   private:
     // A finding is taken when a device's hit starts from this long before its
     // onset (a device that starts to listen in a hit's first moments finds it
-    // early) to this long after the sample that found it.
+    // early) to this long, and a block, after the sample that found it (a
+    // hand-over back to device 1 waits for the next block).
     static constexpr double takenBeforeSeconds = 0.020;
     static constexpr double takenAfterSeconds = 0.010;
 
