@@ -170,9 +170,10 @@ int main(int argc, char** argv)
     { fillLoudNeverAHit(b); };
     const auto longKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
     {
-        for (auto* knob :
-             {&p.shared->groups[0].attack, &p.shared->groups[0].hold, &p.shared->groups[0].decay})
-            knob->store(1.0f);
+        auto& group = p.shared->groups[0];
+        group.setAttack(1.0f);
+        group.setHold(1.0f);
+        group.setDecay(1.0f);
     };
     // Started again as soon as it has ended and its lamp is out.
     const auto runEnvelope = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
@@ -191,10 +192,10 @@ int main(int argc, char** argv)
     const auto startWaiting = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
         auto& group = p.shared->groups[0];
-        group.rearm = 4;
-        group.attack = 0.0f;
-        group.hold = 0.0f;
-        group.decay = 0.0f;
+        group.setRearm(4);
+        group.setAttack(0.0f);
+        group.setHold(0.0f);
+        group.setDecay(0.0f);
         p.triggerValue = 1.0f;
         fill(b, 0.5f);
         juce::MidiBuffer midi;
@@ -210,7 +211,7 @@ int main(int argc, char** argv)
     {
         return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
         {
-            p.shared->groups[0].lookahead = 2;
+            p.shared->groups[0].setLookahead(2);
             setUp(p, b);
         };
     };
@@ -220,11 +221,11 @@ int main(int argc, char** argv)
     const auto shortKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
     {
         auto& group = p.shared->groups[0];
-        p.shared->lastDevice[0] = 1;
-        group.threshold = 1.0f;
-        group.attack = 0.0f;
-        group.hold = 0.0f;
-        group.decay = 0.0f;
+        p.shared->groups[0].setLastDevice(1);
+        group.setThreshold(1.0f);
+        group.setAttack(0.0f);
+        group.setHold(0.0f);
+        group.setDecay(0.0f);
     };
     const auto endEveryBlock = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
@@ -239,15 +240,15 @@ int main(int argc, char** argv)
         [takeOvers](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
         fill(b, 0.01f);
-        GroupTurn turn = GroupTurn::openFromStart(1);
+        auto& group = p.shared->groups[0];
+        group.restart(1);
 
+        // Device 0 is open from 200 samples before the block.
         if (++*takeOvers % 2 == 0)
         {
-            turn.since = p.shared->sampleCount[0].load() - 200;
-            turn.open = 0;
+            RandomSource unused;
+            group.handOverFrom(group.countEnd() - 200, 1, GroupFacts::Forward, unused);
         }
-
-        p.shared->turn[0] = turn.pack();
     };
     // The Drums detector; steady loud input stands no higher than its own past,
     // so it never finds a hit.
@@ -255,7 +256,7 @@ int main(int argc, char** argv)
     {
         return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
         {
-            p.shared->groups[0].detect = 1;
+            p.shared->groups[0].setDetect(1);
             setUp(p, b);
         };
     };

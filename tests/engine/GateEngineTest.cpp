@@ -1,4 +1,5 @@
 #include "GateEngine.h"
+#include "Group.h"
 #include "CaseName.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,17 @@ class GateEngineTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        knobs.hold = 0.01f; // 18 samples
+        settings.setHold(0.01f); // 18 samples
         engine.prepare(rate);
     }
 
     GroupSnapshot snapshot(int lookahead = 0, int rearm = 0, bool open = true)
     {
-        settings.lookahead = lookahead;
-        settings.rearm = rearm;
-        auto s = GroupSnapshot::read(settings, rate, engine.longestDelay());
+        settings.setLookahead(lookahead);
+        settings.setRearm(rearm);
+        ChoiceSamples choices;
+        choices.follow(rate, engine.longestDelay());
+        auto s = settings.snapshot(choices);
         s.open = open;
         return s;
     }
@@ -54,7 +57,7 @@ class GateEngineTest : public ::testing::Test
         {
             const int n = std::min(blockSize, length - start);
 
-            if (engine.process(left.data() + start, right.data() + start, n, group, knobs, false) &&
+            if (engine.process(left.data() + start, right.data() + start, n, group, false) &&
                 ended != nullptr)
                 ++*ended;
         }
@@ -71,8 +74,7 @@ class GateEngineTest : public ::testing::Test
         return -1;
     }
 
-    GroupSettings settings;
-    GroupSettings knobs;
+    Group settings;
     GateEngine engine;
 };
 
@@ -127,23 +129,22 @@ TEST_F(GateEngineTest, LookaheadOpensOnTheOnsetInTheDelayedSignal)
 
 TEST_F(GateEngineTest, ADeviceThatDoesNotListenStaysSilentAndCountsNothing)
 {
-    for (const auto& group : {snapshot(0, 0, false), snapshot(2, 0, false)})
+    for (const auto& closed : {snapshot(0, 0, false), snapshot(2, 0, false)})
     {
-        settings.threshold = 0.4f;
-        EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, group)), -1);
+        EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, closed)), -1);
         EXPECT_EQ(engine.detector().count(), 0);
     }
 
-    settings.threshold = GroupFacts::detectionOffThreshold;
+    settings.setThreshold(GroupFacts::detectionOffThreshold);
     EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, snapshot())), -1);
 }
 
 TEST_F(GateEngineTest, ATriggerStartsOnTheFirstSampleAfterItsDetection)
 {
-    knobs.hold = 1.0f;
+    settings.setHold(1.0f);
     std::vector<float> left(64, loud);
     std::vector<float> right(64, loud);
-    EXPECT_FALSE(engine.process(left.data(), right.data(), 64, snapshot(), knobs, true));
+    EXPECT_FALSE(engine.process(left.data(), right.data(), 64, snapshot(), true));
     EXPECT_TRUE(engine.startedInBlock());
     EXPECT_TRUE(engine.isPlaying());
     EXPECT_NE(left[0], 0.0f);
