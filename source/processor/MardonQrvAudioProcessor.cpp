@@ -202,14 +202,14 @@ void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buf
 }
 
 // A raised "Trigger" is taken down to the consumed value, without telling the
-// host.
+// host. The exchange takes exactly the value it replaces, so a press written
+// after the take is there for the next block.
 bool MardonQrvAudioProcessor::takeTrigger() noexcept
 {
     if (triggerValue.load(relaxed) <= triggerLevel)
         return false;
 
-    triggerValue.store(triggerConsumed, relaxed);
-    return true;
+    return triggerValue.exchange(triggerConsumed, relaxed) > triggerLevel;
 }
 
 void MardonQrvAudioProcessor::tellHostTriggerEnded()
@@ -281,7 +281,7 @@ int MardonQrvAudioProcessor::getNumPrograms()
 
 int MardonQrvAudioProcessor::getCurrentProgram()
 {
-    return 1;
+    return 0;
 }
 
 void MardonQrvAudioProcessor::setCurrentProgram(int) {}

@@ -362,7 +362,8 @@ TEST_F(GateProcessing, ReportsItsFixedAnswers)
     auto& p = addProcessor();
     EXPECT_EQ(p.getName(), "Mardon QRV");
     EXPECT_EQ(p.getNumPrograms(), 1);
-    EXPECT_EQ(p.getCurrentProgram(), 1);
+    // The one program is program 0.
+    EXPECT_EQ(p.getCurrentProgram(), 0);
     for (int index : {0, 1, 7, -3})
         EXPECT_EQ(p.getProgramName(index), "Init");
     EXPECT_EQ(p.getTailLengthSeconds(), 0.0);
