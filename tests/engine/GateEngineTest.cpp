@@ -162,6 +162,37 @@ TEST_F(GateEngineTest, AnEndedEnvelopeWaitsToArm)
     EXPECT_FALSE(engine.isWaitingToArm());
 }
 
+// A prepare starts the engine afresh, as the framework's noise gate does: a
+// hit found and waiting for its onset, a playing envelope, a re-arm wait and
+// the kept input are all gone.
+TEST_F(GateEngineTest, PrepareStartsAfresh)
+{
+    struct State
+    {
+        const char* what;
+        int lookahead;
+        int rearm;
+        int stopAt; // where the signal stops before the prepare
+    };
+
+    for (const auto& c : {State{"a start waiting for its onset", 2, 0, 1300},
+                          State{"a playing envelope", 0, 0, 1205},
+                          State{"a re-arm wait", 0, 2, 1700}})
+    {
+        engine.reset();
+        const auto group = snapshot(c.lookahead, c.rearm);
+        run(hitsAt({1000}, c.stopAt), 64, group);
+        ASSERT_TRUE(engine.hasFoundHit() || engine.isWaitingToArm()) << c.what;
+        EXPECT_EQ(engine.isPlaying(), c.stopAt == 1205) << c.what;
+
+        engine.prepare(rate);
+        EXPECT_FALSE(engine.hasFoundHit()) << c.what;
+        EXPECT_FALSE(engine.isWaitingToArm()) << c.what;
+        EXPECT_EQ(engine.detector().count(), 0) << c.what;
+        EXPECT_EQ(firstSounding(run(std::vector<float>(2000, 0.0f), 64, group)), -1) << c.what;
+    }
+}
+
 TEST_F(GateEngineTest, AnOpenedDeviceWaitsToArmOnlyWithAReArmTime)
 {
     engine.deviceOpened(snapshot());
