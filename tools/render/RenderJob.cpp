@@ -2,6 +2,7 @@
 
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
+#include "GroupFacts.h"
 #include "HitTracker.h"
 #include "InputAnalysis.h"
 #include "InputMaterial.h"
@@ -75,7 +76,7 @@ struct Measured
           deviceWaves(static_cast<size_t>(options.devices),
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
           hits(options.devices, envelopeSamples, options.detect),
-          input(options.threshold * options.threshold,
+          input(GroupFacts::levelFor(options.threshold),
                 juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
                 RenderAdvice::shortestQuiet(sampleRate)),
           envelopeLength(envelopeSamples)
@@ -185,8 +186,8 @@ juce::String timedKnob(const char* name, float value)
 juce::String thresholdText(float threshold)
 {
     return "threshold " + knobText(threshold) +
-           (threshold >= 1.0f ? juce::String(" (detection off)")
-                              : " (" + thresholdDbText(threshold) + ")");
+           (GroupFacts::isDetectionOff(threshold) ? juce::String(" (detection off)")
+                                                  : " (" + thresholdDbText(threshold) + ")");
 }
 
 // What the picture shows, and how to draw another stretch.
