@@ -23,8 +23,8 @@ int64_t Envelope::lengthInSamples(const StageKnobs& knobs, int sampleRate) noexc
     int64_t length = 0;
 
     while (!envelope.isIdle())
-        length += envelope.process(left.data(), right.data(), 0, static_cast<int>(left.size()),
-                                   knobs);
+        length +=
+            envelope.process(left.data(), right.data(), 0, static_cast<int>(left.size()), knobs);
 
     return length;
 }

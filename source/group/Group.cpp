@@ -43,47 +43,27 @@ bool Group::store(const GroupSettings& values) noexcept
 
 bool Group::setKnob(std::atomic<float>& knob, float value) noexcept
 {
-    if (!GroupSettings::isValidKnob(value))
-        return false;
-
-    knob.store(value, relaxed);
-    return true;
+    return storeIf(GroupSettings::isValidKnob(value), knob, value);
 }
 
 bool Group::setMode(int32_t value) noexcept
 {
-    if (!GroupSettings::isValidMode(value))
-        return false;
-
-    mode_.store(value, relaxed);
-    return true;
+    return storeIf(GroupSettings::isValidMode(value), mode_, value);
 }
 
 bool Group::setLookahead(int32_t choice) noexcept
 {
-    if (!GroupChoices::isValidLookahead(choice))
-        return false;
-
-    lookahead.store(choice, relaxed);
-    return true;
+    return storeIf(GroupChoices::isValidLookahead(choice), lookahead, choice);
 }
 
 bool Group::setRearm(int32_t choice) noexcept
 {
-    if (!GroupChoices::isValidRearm(choice))
-        return false;
-
-    rearm.store(choice, relaxed);
-    return true;
+    return storeIf(GroupChoices::isValidRearm(choice), rearm, choice);
 }
 
 bool Group::setDetect(int32_t choice) noexcept
 {
-    if (!GroupChoices::isValidDetect(choice))
-        return false;
-
-    detect.store(choice, relaxed);
-    return true;
+    return storeIf(GroupChoices::isValidDetect(choice), detect, choice);
 }
 
 bool Group::setLastDevice(int32_t value) noexcept

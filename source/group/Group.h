@@ -64,8 +64,7 @@ class Group
     // Moves the turn on from sample by steps moves of the mode, unless a turn
     // from that sample or a later one is already in the record. Returns the
     // turn in the record afterwards.
-    GroupTurn handOverFrom(int64_t sample, int steps, int32_t mode,
-                           RandomSource& random) noexcept;
+    GroupTurn handOverFrom(int64_t sample, int steps, int32_t mode, RandomSource& random) noexcept;
 
     // The end of the furthest block that a device of the group has begun.
     int64_t countEnd() const noexcept { return count.load(relaxed); }
@@ -83,6 +82,15 @@ class Group
     static constexpr auto relaxed = std::memory_order_relaxed;
 
     bool setKnob(std::atomic<float>& knob, float value) noexcept;
+
+    template <typename Value>
+    static bool storeIf(bool valid, std::atomic<Value>& setting, Value value) noexcept
+    {
+        if (valid)
+            setting.store(value, relaxed);
+
+        return valid;
+    }
     // Moves an open device beyond last to the first device.
     void keepTurnWithin(int32_t last) noexcept;
 

@@ -1,6 +1,6 @@
 #include "GateEngine.h"
-#include "Group.h"
 #include "CaseName.h"
+#include "Group.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +175,9 @@ TEST_F(GateEngineTest, PrepareStartsAfresh)
         int stopAt; // where the signal stops before the prepare
     };
 
-    for (const auto& c : {State{"a start waiting for its onset", 2, 0, 1300},
-                          State{"a playing envelope", 0, 0, 1205},
-                          State{"a re-arm wait", 0, 2, 1700}})
+    for (const auto& c :
+         {State{"a start waiting for its onset", 2, 0, 1300},
+          State{"a playing envelope", 0, 0, 1205}, State{"a re-arm wait", 0, 2, 1700}})
     {
         engine.reset();
         const auto group = snapshot(c.lookahead, c.rearm);

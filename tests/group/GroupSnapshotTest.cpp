@@ -1,5 +1,5 @@
-#include "Group.h"
 #include "CaseName.h"
+#include "Group.h"
 
 #include <gtest/gtest.h>
 

@@ -74,14 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"re-arm off the list", [](Group& g) { return g.setRearm(-1); }},
         RefusalCase{"detector off the list", [](Group& g) { return g.setDetect(2); }},
         RefusalCase{"restart beyond the total", [](Group& g) { return g.restart(1); }},
-        RefusalCase{"a whole store with one bad knob",
-                    [](Group& g)
+        RefusalCase{"a whole store with one bad knob", [](Group& g)
                     { return g.store(validWith([](GroupSettings& s) { s.decay = 2.0f; })); }},
-        RefusalCase{"a whole store with a bad mode",
-                    [](Group& g)
+        RefusalCase{"a whole store with a bad mode", [](Group& g)
                     { return g.store(validWith([](GroupSettings& s) { s.mode = 3; })); }},
-        RefusalCase{"a whole store with a bad total",
-                    [](Group& g)
+        RefusalCase{"a whole store with a bad total", [](Group& g)
                     { return g.store(validWith([](GroupSettings& s) { s.lastDevice = 12; })); }}),
     mqrv::test::caseName<RefusalCase>);
 

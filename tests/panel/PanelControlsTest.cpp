@@ -115,8 +115,7 @@ TEST_F(PanelTest, ChoosingAnotherGroupThenMovingDecayWritesThatGroupOnly)
     panel().decayKnob->setValue(0.6, juce::sendNotificationSync);
 
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
-        EXPECT_FLOAT_EQ(group(g).decay, g == 2 ? 0.6f : (g == 0 ? 0.3f : 0.001f))
-            << "group " << g;
+        EXPECT_FLOAT_EQ(group(g).decay, g == 2 ? 0.6f : (g == 0 ? 0.3f : 0.001f)) << "group " << g;
 }
 
 struct SelectorCase
@@ -193,12 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                      6},
         SelectorCase{
             "modeRandom", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "Rnd",
-            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; },
-            2},
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; }, 2},
         SelectorCase{
             "modePingPong", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "PPng",
-            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; },
-            1},
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; }, 1},
         SelectorCase{"look5ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },
                      "5ms", lookaheadOfGroup1, 1},
         SelectorCase{"look20ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },

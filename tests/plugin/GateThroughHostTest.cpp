@@ -75,9 +75,9 @@ TEST_P(GateThroughHost, NonFiniteInputLeavesEveryClosedDeviceSilent)
     for (const auto& c : {Closed{"not open", 1, 0, false}, Closed{"open and idle", 0, 0, true},
                           Closed{"not open, with lookahead", 1, 2, false},
                           Closed{"open and idle, with lookahead", 0, 2, true}})
-        for (float input : {std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()})
+        for (float input :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+              -std::numeric_limits<float>::infinity()})
         {
             if (c.open && input > 0.0f)
                 continue;
