@@ -9,8 +9,8 @@
 namespace mqrv::render
 {
 DetectorFindings::DetectorFindings(int detect, float threshold, double sampleRate)
-    : drums(detect == GroupChoices::detectDrums),
-      detecting(threshold != GroupFacts::detectionOffThreshold), level(threshold * threshold)
+    : drums(detect == GroupChoices::detectDrums), detecting(!GroupFacts::isDetectionOff(threshold)),
+      level(GroupFacts::levelFor(threshold))
 {
     counting.prepare(static_cast<int>(sampleRate));
     drumsDetector.prepare(sampleRate);

@@ -2,6 +2,7 @@
 
 #include "EnvelopeTime.h"
 #include "GroupChoices.h"
+#include "GroupFacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,7 +238,7 @@ juce::String RenderAdvice::noHit(const Facts& facts)
 
     const auto& options = *facts.options;
 
-    if (options.threshold >= 1.0f)
+    if (GroupFacts::isDetectionOff(options.threshold))
         return "no hit: a threshold of 1 turns detection off";
 
     const float highest = facts.input->highest();
@@ -253,7 +254,7 @@ juce::String RenderAdvice::noHit(const Facts& facts)
     line << "no hit: the highest sample of the input reaches " << juce::String(highestDb, 1)
          << " dBFS, ";
 
-    if (highest > options.threshold * options.threshold)
+    if (highest > GroupFacts::levelFor(options.threshold))
         line << "above the threshold's " << level << " but never for long enough to open the gate";
     else
         line << "under the threshold's " << level;

@@ -3,6 +3,7 @@
 #include "DetectorFindings.h"
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
+#include "GroupFacts.h"
 #include "HitMap.h"
 #include "HitTracker.h"
 #include "InputAnalysis.h"
@@ -91,7 +92,7 @@ struct Measured
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
           hits(options.devices, envelopeSamples, options.detect),
           findings(options.detect, options.threshold, sampleRate),
-          input(options.threshold * options.threshold,
+          input(GroupFacts::levelFor(options.threshold),
                 juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
                 RenderAdvice::shortestQuiet(sampleRate)),
           envelopeLength(envelopeSamples)
@@ -209,8 +210,8 @@ juce::String timedKnob(const char* name, float value)
 juce::String thresholdText(float threshold)
 {
     return "threshold " + knobText(threshold) +
-           (threshold >= 1.0f ? juce::String(" (detection off)")
-                              : " (" + thresholdDbText(threshold) + ")");
+           (GroupFacts::isDetectionOff(threshold) ? juce::String(" (detection off)")
+                                                  : " (" + thresholdDbText(threshold) + ")");
 }
 
 // What the picture shows, and how to draw another stretch.

@@ -1,8 +1,8 @@
 #include "RenderPicture.h"
 
-#include "WholeWrite.h"
-
+#include "GroupFacts.h"
 #include "RenderOptions.h"
+#include "WholeWrite.h"
 
 #include <cmath>
 
@@ -316,7 +316,7 @@ class Painter
         paintWave(*content.input, area, inputColour);
 
         // Loud means above threshold squared, on either channel, positive only.
-        const float level = content.threshold * content.threshold;
+        const float level = GroupFacts::levelFor(content.threshold);
         const float y = yFor(level, area);
         g.setColour(levelColour);
         const float dashes[] = {6.0f, 4.0f};
@@ -328,8 +328,9 @@ class Painter
         // The level beside its line, in the label column.
         g.setColour(levelColour);
         g.setFont(font(13.0f));
-        const auto levelText = content.threshold >= 1.0f ? juce::String("detection off")
-                                                         : thresholdDbText(content.threshold);
+        const auto levelText = GroupFacts::isDetectionOff(content.threshold)
+                                   ? juce::String("detection off")
+                                   : thresholdDbText(content.threshold);
         g.drawText(levelText, margin + 12, area.getY() + area.getHeight() / 2 + 20,
                    waveformLeft - margin - 16, 18, juce::Justification::centredLeft);
     }
