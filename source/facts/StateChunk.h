@@ -2,8 +2,6 @@
 
 #include "GroupFacts.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstdint>
 
 // The processor's state chunk, the one layout that the processor, the hosting
@@ -36,7 +34,9 @@ struct Fields
     int8_t detect = 0;    // choice; 0 Classic
 };
 
-inline void write(const Fields& fields, juce::OutputStream& out)
+// Writes into a stream of the framework's kind (writeByte, writeFloat
+// little-endian).
+template <typename OutputStream> void write(const Fields& fields, OutputStream& out)
 {
     out.writeByte(static_cast<char>(format));
     out.writeByte(static_cast<char>(fields.device));
@@ -60,7 +60,7 @@ inline void write(const Fields& fields, juce::OutputStream& out)
 
 // The format byte is not looked at. A field that the stream does not hold
 // whole reads as 0, so a later setting missing from the chunk reads as off.
-inline Fields read(juce::InputStream& in)
+template <typename InputStream> Fields read(InputStream& in)
 {
     Fields fields;
     in.readByte();

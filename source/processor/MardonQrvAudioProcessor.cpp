@@ -1,6 +1,7 @@
 #include "MardonQrvAudioProcessor.h"
 
 #include "GroupChoices.h"
+#include "GroupChunk.h"
 #include "ProductFacts.h"
 #include "SettingsStore.h"
 #include "WindowFacts.h"
@@ -295,21 +296,8 @@ void MardonQrvAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto settings = shared->groups[activeGroup()].settings();
-
-    StateChunk::Fields fields;
-    fields.device = static_cast<int8_t>(deviceNumber.load(relaxed));
-    fields.group = static_cast<int8_t>(groupNumber.load(relaxed));
-    fields.lastDevice = static_cast<int8_t>(settings.lastDevice);
-    fields.mode = static_cast<int8_t>(settings.mode);
-    fields.attack = settings.attack;
-    fields.hold = settings.hold;
-    fields.decay = settings.decay;
-    fields.threshold = settings.threshold;
-    fields.lookahead = static_cast<int8_t>(settings.lookahead);
-    fields.rearm = static_cast<int8_t>(settings.rearm);
-    fields.detect = static_cast<int8_t>(settings.detect);
-
+    const auto fields = GroupChunk::fieldsOf(deviceNumber.load(relaxed), groupNumber.load(relaxed),
+                                             shared->groups[activeGroup()].settings());
     juce::MemoryOutputStream out(destData, false);
     StateChunk::write(fields, out);
 }
@@ -325,19 +313,8 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, static_cast<size_t>(sizeInBytes), false);
     const auto fields = StateChunk::read(in);
 
-    GroupSettings settings;
-    settings.threshold = fields.threshold;
-    settings.attack = fields.attack;
-    settings.decay = fields.decay;
-    settings.hold = fields.hold;
-    settings.mode = fields.mode;
-    settings.lastDevice = fields.lastDevice;
-    settings.lookahead = fields.lookahead;
-    settings.rearm = fields.rearm;
-    settings.detect = fields.detect;
-
     if (!MQRV_Singleton::isValidGroup(fields.group) || !isValidDevice(fields.device) ||
-        !shared->groups[fields.group].store(settings))
+        !shared->groups[fields.group].store(GroupChunk::settingsOf(fields)))
         return;
 
     deviceNumber.store(fields.device, relaxed);

@@ -1,6 +1,7 @@
 #include "DeviceGroupHost.h"
 
 #include "GroupChoices.h"
+#include "GroupChunk.h"
 
 #include <PluginLoader.h>
 #include <ProcessorChunk.h>
@@ -25,6 +26,25 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         return nullptr;
     }
 
+    // The group's settings, as every device's chunk carries them; the group
+    // refuses what no panel can store, and so does the render.
+    GroupSettings settings;
+    settings.threshold = options.threshold;
+    settings.attack = options.attack;
+    settings.hold = options.hold;
+    settings.decay = options.decay;
+    settings.mode = options.mode;
+    settings.lastDevice = options.devices - 1;
+    settings.lookahead = options.lookahead;
+    settings.rearm = options.rearm;
+    settings.detect = options.detect;
+
+    if (!settings.isValid())
+    {
+        error = "the settings are not ones a group of devices takes";
+        return nullptr;
+    }
+
     std::unique_ptr<DeviceGroupHost> host(new DeviceGroupHost());
     mqrv::host::PluginLoader loader;
 
@@ -42,18 +62,7 @@ std::unique_ptr<DeviceGroupHost> DeviceGroupHost::create(const juce::File& plugi
         // Listening before the restore, which may report the latency at once.
         instance->addListener(&host->latencyListener);
 
-        mqrv::host::ChunkFields fields;
-        fields.device = static_cast<int8_t>(device);
-        fields.group = static_cast<int8_t>(options.group);
-        fields.lastDevice = static_cast<int8_t>(options.devices - 1);
-        fields.mode = static_cast<int8_t>(options.mode);
-        fields.attack = options.attack;
-        fields.hold = options.hold;
-        fields.decay = options.decay;
-        fields.threshold = options.threshold;
-        fields.lookahead = static_cast<int8_t>(options.lookahead);
-        fields.rearm = static_cast<int8_t>(options.rearm);
-        fields.detect = static_cast<int8_t>(options.detect);
+        const auto fields = GroupChunk::fieldsOf(device, options.group, settings);
 
         if (!mqrv::host::ProcessorChunk::restore(*instance, mqrv::host::makeChunk(fields)))
         {
