@@ -156,7 +156,7 @@ int64_t soundingSamples(const Stems& stems)
     return count;
 }
 
-const Format stemFormats[] = {Format::vst3, Format::vst2};
+const Format stemFormats[] = {Format::vst3, Format::vst2, Format::lv2};
 
 struct ModeName
 {
