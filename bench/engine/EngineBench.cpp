@@ -163,6 +163,7 @@ int main(int argc, char** argv)
     {
         fill(b, 0.01f);
         auto& group = p.shared->groups[0];
+        group.setLastDevice(1);
         group.restart(1);
 
         // Device 0 is open from 200 samples before the block.
