@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Detector.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +29,15 @@
 // show what is already sounding, unless the samples before it are handed in
 // with prime(). Every time is in milliseconds, so that every rate finds the
 // same hits. Std-only; it never allocates.
-class DrumsDetector
+//
+// As a device's detector it hears what the device listens to as one stretch:
+// it restarts where listening starts afresh, and with lookahead it is primed
+// with the kept input before that.
+class DrumsDetector final : public Detector
 {
   public:
+    DrumsDetector() noexcept : Detector(false, true) {}
+
     static constexpr double blockMilliseconds = 0.25;
     // The changes are taken over about one sample at 44.1 kHz, so that they
     // weigh the spectrum alike at every rate.
@@ -79,7 +87,7 @@ class DrumsDetector
 
     // Hands in samples that sounded just before listening starts, after
     // restart(): they tell what is already there, and no hit is found in them.
-    void prime(const float* left, const float* right, int count);
+    void prime(const float* left, const float* right, int count) noexcept override;
 
     // Follows the samples from start on; returns the index of the sample on
     // which a hit above the level is found, or end.
@@ -87,12 +95,22 @@ class DrumsDetector
 
     // After a hit was found: the samples from its first sample to the one it
     // was found on, 0 when it was found on its first sample.
-    int onsetDistance() const { return foundOnsetDistance; }
+    int onsetDistance() const noexcept override { return foundOnsetDistance; }
 
     int getBlockLength() const { return blockLength; }
 
     // The samples before listening starts that priming can use.
-    int primingLength() const { return longestPrimingBlocks * blockLength; }
+    int primingLength() const noexcept override { return longestPrimingBlocks * blockLength; }
+
+    // A device's detector: process() after a restart() where the samples do
+    // not follow the last ones heard.
+    void reset() noexcept override;
+    int find(const float* left, const float* right, int start, int end,
+             float level) noexcept override;
+    void listenAfresh() noexcept override { heardLast = false; }
+    void stopListening() noexcept override { heardLast = false; }
+    bool wantsPriming() const noexcept override { return !heardLast; }
+    void startPriming() noexcept override;
 
     struct BlockStats
     {
@@ -217,4 +235,7 @@ class DrumsDetector
     float primingEnergy = 0.0f;
 
     int foundOnsetDistance = 0;
+
+    // Whether the last samples heard were the ones just before the next.
+    bool heardLast = false;
 };
