@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DetectionFacts.h"
+#include "Detector.h"
 
 #include <cstdint>
 
@@ -8,9 +9,11 @@
 // each quiet one takes one away (never below 0), and a hit is found when the
 // count reaches target. It also keeps how far back the hit's onset lies: the
 // samples since the count was last 0.
-class CountingDetector
+class CountingDetector final : public Detector
 {
   public:
+    CountingDetector() noexcept : Detector(true, false) {}
+
     static constexpr int loudScore = DetectionFacts::loudScore;
     static constexpr int target = DetectionFacts::target;
 
@@ -18,22 +21,28 @@ class CountingDetector
     void prepare(int sampleRate) noexcept;
 
     // The count and the run back to 0.
-    void reset() noexcept;
+    void reset() noexcept override;
 
     // Counts the samples from start on; returns the sample on which the count
     // reaches its target, or end.
     int process(const float* left, const float* right, int start, int end, float level) noexcept;
+    int find(const float* left, const float* right, int start, int end,
+             float level) noexcept override
+    {
+        return process(left, right, start, end, level);
+    }
 
     // Counts a stretch of samples that are known to be quiet.
-    void passQuiet(int count) noexcept;
+    void passQuiet(int count) noexcept override;
 
     // Starts the onset search afresh from the next sample.
     void restartRun() noexcept { run = 0; }
+    void listenAfresh() noexcept override { restartRun(); }
 
     // How many samples before the one that found the hit its onset lies.
-    int onsetDistance() const noexcept { return run - 1; }
+    int onsetDistance() const noexcept override { return run - 1; }
 
-    int count() const noexcept { return counter; }
+    int count() const noexcept override { return counter; }
 
   private:
     int32_t counter = 0;

@@ -226,7 +226,7 @@ MQRV_FORCE_INLINE void DrumsDetector::takeWholeBlock(const float* left, const fl
 }
 
 // Samples before listening tell what is there; no stroke begins in them.
-void DrumsDetector::prime(const float* left, const float* right, int count)
+void DrumsDetector::prime(const float* left, const float* right, int count) noexcept
 {
     hearingPrimed = true;
 
@@ -532,4 +532,27 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
                      : blockFill - std::max(0, blockAttack);
 
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
+}
+
+void DrumsDetector::reset() noexcept
+{
+    restart();
+    heardLast = false;
+}
+
+int DrumsDetector::find(const float* left, const float* right, int start, int end,
+                        float level) noexcept
+{
+    if (!heardLast)
+        restart();
+
+    const int found = process(left, right, start, end, level);
+    heardLast = found == end;
+    return found;
+}
+
+void DrumsDetector::startPriming() noexcept
+{
+    restart();
+    heardLast = true;
 }

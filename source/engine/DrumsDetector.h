@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Detector.h"
+#include "GroupChoices.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,50 +30,82 @@
 // show what is already sounding, unless the samples before it are handed in
 // with prime(). Every time is in milliseconds, so that every rate finds the
 // same hits. Std-only; it never allocates.
-class DrumsDetector
+//
+// As a device's detector it hears what the device listens to as one stretch:
+// it restarts where listening starts afresh, and with lookahead it is primed
+// with the kept input before that.
+class DrumsDetector final : public Detector
 {
   public:
+    DrumsDetector() noexcept : Detector(false, true) {}
+
+    // The tuned values split the drum tracks in the sweep of the evaluation
+    // program (DrumsEvaluation) and in the split tests through the plug-ins.
+    // A track named is one that the sweep splits worse with the value in
+    // brackets.
+
+    // A quarter millisecond, for KickSnare120 (0.2 ms) and LooseHats140
+    // (0.3 ms).
     static constexpr double blockMilliseconds = 0.25;
-    // The changes are taken over about one sample at 44.1 kHz, so that they
-    // weigh the spectrum alike at every rate.
+    // The changes are taken over one sample at 44.1 kHz, 1e6 / 44100
+    // microseconds to a tenth, so that they weigh the spectrum alike at every
+    // rate; over two samples LooseHats140 loses nearly half its hits.
     static constexpr double changeMicroseconds = 22.7;
-    static constexpr int blocksPerSpan = 4; // spans of a millisecond
+    // Spans of a millisecond.
+    static constexpr int blocksPerSpan = static_cast<int>(1.0 / blockMilliseconds);
+    // The reference stretch: 5 ms back, for Toms140 (7 ms) and KickSnare120
+    // (3 ms), and 12 ms long, for KickSnare120 (8 ms) and LooseHats140 (16 ms).
     static constexpr int referenceGapSpans = 5;
     static constexpr int referenceSpans = 12;
-    static constexpr int primingBlocks = 12; // 3 ms
-    // The samples before listening that priming uses at most.
-    static constexpr int longestPrimingBlocks = 68; // 17 ms
+    // 3 ms, for Toms140 (2 ms).
+    static constexpr int primingBlocks = 3 * blocksPerSpan;
+    // The samples before listening that priming uses at most: the whole
+    // reference stretch, 17 ms, so that a slow tail's swing sets the reference.
+    static constexpr int longestPrimingBlocks =
+        (referenceGapSpans + referenceSpans) * blocksPerSpan;
     // How far a stroke rises over the past: its magnitude over the largest
-    // magnitude, its last millisecond's energy over the most of any.
+    // magnitude, its last millisecond's energy over the most of any. 4 dB
+    // finds every stroke of Toms140's fill, where 6 dB misses every other;
+    // 3.4 dB, for LooseHats140 (4 dB).
     static constexpr float riseRatio = 1.6f;       // 4 dB
     static constexpr float energyRiseRatio = 2.2f; // 3.4 dB
     // How far a block of a stroke's attack stands above the past: in
-    // magnitude, and in energy over the past's average block.
+    // magnitude, and in energy over the past's average block: 3 dB places
+    // the onsets over a tail in the split tests of KickSnare120, TightHats140
+    // and GhostsAndFlam; the sweep finds the same hits from 2 to 4 dB in
+    // magnitude.
     static constexpr float tailFloorRatio = 1.41f;      // 3 dB
     static constexpr float energyTailFloorRatio = 2.0f; // 3 dB
     // A rise in energy alone counts where the magnitude stands this far above
-    // the past's largest too.
+    // the past's largest too, for LooseHats140 (3.2 dB); so a rattle inside a
+    // kick's tail is no stroke.
     static constexpr float energyRiseMagnitudeRatio = 1.3f; // 2.3 dB
     // A tail is bright, rich in changes like a ringing hi-hat, where the
     // energy of a sample's change reaches this share of the largest magnitude
-    // squared; a stroke's attack over it holds the blocks above this share of
-    // its average block.
+    // squared, for KickSnare120 and GhostsAndFlam (0.015); a stroke's attack
+    // over it holds the blocks above this share of its average block, for
+    // LooseHats140 (0.4 dB).
     static constexpr float brightTailRatio = 0.023f;
     static constexpr float brightTailFloorRatio = 1.2f; // 0.8 dB
     // Over silence, the blocks of a stroke's attack reach an eighth of the
-    // level in magnitude, or this share of its loudest block's energy.
-    static constexpr float silenceFloorRatio = 0.125f;
+    // level in magnitude, or this share of its loudest block's energy; the
+    // sweep finds the same hits with half or twice the one, a third or three
+    // times the other.
+    static constexpr float silenceFloorRatio = 1.0f / 8.0f;
     static constexpr float attackFloorRatio = 0.001f; // -30 dB
     // How long after a stroke begins its first sample above the level is its
-    // hit.
-    static constexpr int strokeBlocks = 40;       // 10 ms
-    static constexpr int longestOnsetBlocks = 80; // 20 ms
+    // hit; the sweep finds the same hits from 7 to 14 ms.
+    static constexpr int strokeBlocks = 10 * blocksPerSpan;
+    // The walk back to a hit's first sample reaches as far as the longest
+    // lookahead, the most that an onset can lie back in the delayed signal.
+    static constexpr int longestOnsetBlocks =
+        GroupChoices::largestLookaheadMilliseconds * blocksPerSpan;
     // Quieter blocks in a row that the walk back to a hit's first sample
-    // passes.
+    // passes: a low drum's zero crossing; LooseHats140 loses hats with 0 or 2.
     static constexpr int quietBlocksInOnset = 1;
     // How far a sample's change stands above the block before's average where
-    // an attack begins.
-    static constexpr float attackChangeRatio = 4.0f;
+    // an attack begins; the sweep finds the same hits from 4.5 to 7.5 dB.
+    static constexpr float attackChangeRatio = 4.0f; // 6 dB
 
     void prepare(double sampleRate);
 
@@ -79,7 +114,7 @@ class DrumsDetector
 
     // Hands in samples that sounded just before listening starts, after
     // restart(): they tell what is already there, and no hit is found in them.
-    void prime(const float* left, const float* right, int count);
+    void prime(const float* left, const float* right, int count) noexcept override;
 
     // Follows the samples from start on; returns the index of the sample on
     // which a hit above the level is found, or end.
@@ -87,12 +122,22 @@ class DrumsDetector
 
     // After a hit was found: the samples from its first sample to the one it
     // was found on, 0 when it was found on its first sample.
-    int onsetDistance() const { return foundOnsetDistance; }
+    int onsetDistance() const noexcept override { return foundOnsetDistance; }
 
     int getBlockLength() const { return blockLength; }
 
     // The samples before listening starts that priming can use.
-    int primingLength() const { return longestPrimingBlocks * blockLength; }
+    int primingLength() const noexcept override { return longestPrimingBlocks * blockLength; }
+
+    // A device's detector: process() after a restart() where the samples do
+    // not follow the last ones heard.
+    void reset() noexcept override;
+    int find(const float* left, const float* right, int start, int end,
+             float level) noexcept override;
+    void listenAfresh() noexcept override { heardLast = false; }
+    void stopListening() noexcept override { heardLast = false; }
+    bool wantsPriming() const noexcept override { return !heardLast; }
+    void startPriming() noexcept override;
 
     struct BlockStats
     {
@@ -104,6 +149,9 @@ class DrumsDetector
     static constexpr int fineRing = 128;
     static constexpr int spanRing = 32;
     static_assert(longestOnsetBlocks < fineRing);
+    static_assert(changeMicroseconds > 1.0e6 / 44100.0 - 0.05 &&
+                  changeMicroseconds < 1.0e6 / 44100.0 + 0.05);
+    static_assert(blocksPerSpan * blockMilliseconds == 1.0);
     static_assert(referenceGapSpans + referenceSpans < spanRing);
     static_assert((fineRing & (fineRing - 1)) == 0 && (spanRing & (spanRing - 1)) == 0);
 
@@ -217,4 +265,7 @@ class DrumsDetector
     float primingEnergy = 0.0f;
 
     int foundOnsetDistance = 0;
+
+    // Whether the last samples heard were the ones just before the next.
+    bool heardLast = false;
 };

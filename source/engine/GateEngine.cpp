@@ -7,15 +7,13 @@
 void GateEngine::prepare(int sampleRate)
 {
     lookahead.prepare(sampleRate);
-    drums.prepare(sampleRate);
+    detectors.prepare(sampleRate);
     reset();
 }
 
 void GateEngine::reset() noexcept
 {
-    detector_.reset();
-    drums.restart();
-    drumsHeardLast = false;
+    detectors.reset();
     rearm.reset();
     lookahead.reset();
     envelope_.reset();
@@ -32,6 +30,7 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group) noexcept
 {
     const int delay = group.lookaheadDelay;
     back = std::min(back, delay);
+    chooseDetector(group);
     lookahead.useDelay(delay);
 
     if (back <= 0 || hasFoundHit() || !group.detecting)
@@ -40,7 +39,7 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group) noexcept
     const auto& line = lookahead.delayLine();
     // The kept input is the first the device listens to since it was last
     // open.
-    drumsHeardLast = false;
+    detector_->stopListening();
 
     while (back > 0)
     {
@@ -51,24 +50,24 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group) noexcept
 
         if (rearm.isWaiting())
         {
-            from =
-                rearm.process(left, right, 0, count, group.level, group.rearmSamples, group.drums);
+            from = rearm.process(left, right, 0, count, group.level, group.rearmSamples,
+                                 detector_->hearsEitherPolarity());
 
             if (!rearm.isWaiting())
-                detector_.restartRun();
-            drumsHeardLast = false;
+                detector_->listenAfresh();
+            detector_->stopListening();
         }
 
         if (!rearm.isWaiting())
         {
-            if (group.drums && !drumsHeardLast)
-                primeDrums(from - back, nullptr, nullptr, delay);
+            if (detector_->wantsPriming())
+                prime(from - back, nullptr, nullptr, delay);
 
             const int found = detect(left, right, from, count, group);
 
             if (found < count)
             {
-                if (lookahead.scheduleStart(onsetDistance(group), delay, back - found))
+                if (lookahead.scheduleStart(detector_->onsetDistance(), delay, back - found))
                     startEnvelope(group.knobs);
                 return;
             }
@@ -87,8 +86,7 @@ int GateEngine::untilChange(const Stretch& s, int index) const noexcept
 // openness.
 void GateEngine::followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept
 {
-    // Only the counting detector keeps a partial count between samples.
-    const bool counting = !group.drums && detector_.count() > 0;
+    const bool counting = detector_->count() > 0;
 
     if (handOver->reachChange(s.offset + index, hasFoundHit(), counting))
         deviceOpened(group);
@@ -127,7 +125,8 @@ void GateEngine::startEnvelope(const StageKnobs& knobs) noexcept
 
 // The block through the delay line, stretch by stretch: the output is the
 // delayed signal, detection reads the undelayed one.
-void GateEngine::runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept
+void GateEngine::runDelayed(float* left, float* right, int numSamples,
+                            const GroupSnapshot& group) noexcept
 {
     const int delay = group.lookaheadDelay;
     auto& line = lookahead.delayLine();
@@ -144,7 +143,7 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
         if (envelope_.isIdle() && !lookahead.isStartScheduled() && !listening(group) &&
             untilChange(s, 0) == count)
         {
-            drumsHeardLast = false;
+            detector_->stopListening();
             line.pullScaled(l, r, count, delay, envelope_.gain());
         }
         else
@@ -162,7 +161,8 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
 // hit (counted, not yet written) or at the end. The envelope then starts on
 // the hit's onset in the delayed signal: the first sample of the detection
 // run, or delay samples back when the run is longer.
-void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& group, int delay) noexcept
+void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& group,
+                         int delay) noexcept
 {
     const int start = index;
     const float gain = envelope_.gain();
@@ -171,16 +171,16 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     int silenced = start;
 
     if (!listening(group))
-        drumsHeardLast = false;
+        detector_->stopListening();
 
     if (listening(group))
     {
         int from = start;
 
         // Without lookahead the samples detection reads are the ones written
-        // out: a quiet stretch at the start is counted and silenced in one pass.
-        // The Drums detector hears every sample.
-        if (s.inputLeft == s.left && !group.drums)
+        // out: a quiet stretch at the start is counted and silenced in one pass,
+        // by a detector that counts quiet stretches.
+        if (s.inputLeft == s.left && detector_->countsQuietStretches())
         {
             silenced =
                 SampleOps::silenceWhileQuiet(s.left, s.right, start, stop, group.level, gain);
@@ -190,19 +190,20 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
 
         if (rearm.isWaiting())
         {
-            // Quiet means quiet either way for the Drums detector.
+            // Quiet means quiet either way for a detector that hears either
+            // polarity.
             from = rearm.process(s.inputLeft, s.inputRight, from, stop, group.level,
-                                 group.rearmSamples, group.drums);
+                                 group.rearmSamples, detector_->hearsEitherPolarity());
 
             if (!rearm.isWaiting())
-                detector_.restartRun();
-            drumsHeardLast = false;
+                detector_->listenAfresh();
+            detector_->stopListening();
         }
 
         if (!rearm.isWaiting())
         {
-            if (group.drums && !drumsHeardLast && delay > 0)
-                primeDrums(from, s.inputLeft, s.inputRight, delay);
+            if (delay > 0 && detector_->wantsPriming())
+                prime(from, s.inputLeft, s.inputRight, delay);
 
             end = detect(s.inputLeft, s.inputRight, from, stop, group);
         }
@@ -215,56 +216,52 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
     if (end == stop)
         return;
 
-    if (lookahead.scheduleStart(onsetDistance(group), delay))
+    if (lookahead.scheduleStart(detector_->onsetDistance(), delay))
         startEnvelope(group.knobs);
+}
+
+void GateEngine::chooseDetector(const GroupSnapshot& group) noexcept
+{
+    Detector& chosen = detectors.chosen(group.detect);
+
+    if (&chosen == detector_)
+        return;
+
+    detector_ = &chosen;
+    chosen.reset();
 }
 
 int GateEngine::detect(const float* left, const float* right, int from, int end,
                        const GroupSnapshot& group) noexcept
 {
-    if (!group.drums)
-        return detector_.process(left, right, from, end, group.level);
-
-    if (!drumsHeardLast)
-        drums.restart();
-
-    const int found = drums.process(left, right, from, end, group.level);
-    drumsHeardLast = found == end;
-    return found;
-}
-
-int GateEngine::onsetDistance(const GroupSnapshot& group) const noexcept
-{
-    return group.drums ? drums.onsetDistance() : detector_.onsetDistance();
+    return detector_->find(left, right, from, end, group.level);
 }
 
 // So a device that starts to listen right after the hit before it, as after
 // a hand-over, hears that hit's tail as the past and finds the next hit from
 // the first sample it listens to.
-void GateEngine::primeDrums(int start, const float* left, const float* right, int delay) noexcept
+void GateEngine::prime(int start, const float* left, const float* right, int delay) noexcept
 {
     const auto& line = lookahead.delayLine();
     const int keptEnd = std::min(start, 0);
-    int from = start - std::min(drums.primingLength(), delay);
+    int from = start - std::min(detector_->primingLength(), delay);
 
-    drums.restart();
-    drumsHeardLast = true;
+    detector_->startPriming();
 
     while (from < keptEnd)
     {
         const int back = -from;
         const int piece = std::min(line.keptStretch(back), keptEnd - from);
-        drums.prime(line.keptLeft(back), line.keptRight(back), piece);
+        detector_->prime(line.keptLeft(back), line.keptRight(back), piece);
         from += piece;
     }
 
     if (from < start)
-        drums.prime(left + from, right + from, start - from);
+        detector_->prime(left + from, right + from, start - from);
 }
 
 // Silence until the envelope that detection found starts.
-void GateEngine::runBeforeStart(const Stretch& s, int& index,
-                                const GroupSnapshot& group) noexcept
+void GateEngine::runBeforeStart(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
     const int count = lookahead.passBeforeStart(s.numSamples - index);
     SampleOps::multiply(s.left + index, envelope_.gain(), count);
@@ -286,8 +283,7 @@ void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& 
         return;
 
     ended = true;
-    drumsHeardLast = false;
-    detector_.reset();
+    detector_->reset();
     rearm.begin(group.rearmSamples);
 
     // The rest of the hit is no new one: in a group of several devices the
@@ -312,8 +308,8 @@ void GateEngine::passQuiet(int count, const GroupSnapshot& group) noexcept
         if (rearm.isWaiting())
             return;
 
-        detector_.restartRun();
+        detector_->listenAfresh();
     }
 
-    detector_.passQuiet(count);
+    detector_->passQuiet(count);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CountingDetector.h"
-#include "DrumsDetector.h"
+#include "Detector.h"
+#include "Detectors.h"
 #include "Envelope.h"
 #include "ForceInline.h"
 #include "GroupHandOver.h"
@@ -35,8 +35,8 @@ class GateEngine
     // With a hand-over, the device is open where the hand-over says, which
     // may change within the block, and an envelope that runs out tells it;
     // without one, where the snapshot says.
-    bool process(float* left, float* right, int numSamples, const GroupSnapshot& group, bool triggered,
-                 GroupHandOver* groupHandOver = nullptr) noexcept;
+    bool process(float* left, float* right, int numSamples, const GroupSnapshot& group,
+                 bool triggered, GroupHandOver* groupHandOver = nullptr) noexcept;
 
     // Before a block: detection over the last back samples of kept input, up
     // to the lookahead's delay, which the device was open for without knowing
@@ -59,7 +59,8 @@ class GateEngine
     bool isWaitingToArm() const noexcept { return rearm.isWaiting(); }
 
     const Envelope& envelope() const noexcept { return envelope_; }
-    const CountingDetector& detector() const noexcept { return detector_; }
+    // The detector of the last block.
+    const Detector& detector() const noexcept { return *detector_; }
 
   private:
     // The signal of one stretch of a block: the samples written out, and the
@@ -88,27 +89,27 @@ class GateEngine
 
     void startEnvelope(const StageKnobs& knobs) noexcept;
     void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept;
-    MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group, int delay) noexcept;
-    void runIdle(const Stretch& s, int& index, const GroupSnapshot& group,
-                 int delay) noexcept;
+    MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group,
+                                      int delay) noexcept;
+    void runIdle(const Stretch& s, int& index, const GroupSnapshot& group, int delay) noexcept;
     void runBeforeStart(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
     void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
-    // The group's detector over the input from from on: the sample on which
-    // it finds a hit, or end.
+    // The block's detector, by the snapshot's detect choice; one that takes
+    // over from another starts afresh.
+    void chooseDetector(const GroupSnapshot& group) noexcept;
+    // The detector over the input from from on: the sample on which it finds
+    // a hit, or end.
     int detect(const float* left, const float* right, int from, int end,
                const GroupSnapshot& group) noexcept;
-    int onsetDistance(const GroupSnapshot& group) const noexcept;
-    // With lookahead, the Drums detector starts afresh on the input sample
-    // start of the delay line (0: the current stretch's first sample, whose
-    // input is left and right; negative: kept input before it), and first
-    // hears what the line keeps before that sample.
-    void primeDrums(int start, const float* left, const float* right, int delay) noexcept;
+    // With lookahead, a detector that wants priming starts afresh on the
+    // input sample start of the delay line (0: the current stretch's first
+    // sample, whose input is left and right; negative: kept input before it),
+    // and first hears what the line keeps before that sample.
+    void prime(int start, const float* left, const float* right, int delay) noexcept;
 
-    CountingDetector detector_;
-    DrumsDetector drums;
-    // The Drums detector starts afresh when listening starts again.
-    bool drumsHeardLast = false;
+    Detectors detectors;
+    Detector* detector_ = &detectors.chosen(GroupChoices::detectClassic);
     RearmWait rearm;
     Lookahead lookahead;
     Envelope envelope_;
@@ -136,6 +137,7 @@ inline bool GateEngine::process(float* left, float* right, int numSamples,
     held = handOver != nullptr && handOver->isHeld();
     changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
     envelope_.prepare(group.sampleRate);
+    chooseDetector(group);
 
     if (triggered)
     {

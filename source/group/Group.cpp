@@ -121,7 +121,7 @@ GroupSnapshot Group::snapshot(const ChoiceSamples& samples) const noexcept
     s.rearmSamples = samples.rearm(rearm.load(relaxed));
     s.lookaheadDelay = samples.lookahead(lookahead.load(relaxed));
     s.sampleRate = samples.sampleRate();
-    s.drums = detect.load(relaxed) == GroupChoices::detectDrums;
+    s.detect = detect.load(relaxed);
     s.knobs.attack = attack.load(relaxed);
     s.knobs.hold = hold.load(relaxed);
     s.knobs.decay = decay.load(relaxed);

@@ -34,8 +34,8 @@ struct GroupSnapshot
     // The lookahead's delay in samples, as far as the delay line holds it.
     int lookaheadDelay = 0;
     int sampleRate = 44100;
-    // Whether the Drums detector finds the hits, not the counting one.
-    bool drums = false;
+    // The detector that finds the hits: a detect choice (GroupChoices).
+    int32_t detect = GroupChoices::detectClassic;
     StageKnobs knobs;
 
     // Whether the device counts its input: open, with detection on.

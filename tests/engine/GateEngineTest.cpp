@@ -151,6 +151,22 @@ TEST_F(GateEngineTest, ATriggerStartsOnTheFirstSampleAfterItsDetection)
     EXPECT_EQ(engine.detector().count(), CountingDetector::loudScore);
 }
 
+// The block's detect choice picks the detector: one that takes over from
+// another starts afresh, and a choice out of range is Classic.
+TEST_F(GateEngineTest, TheDetectChoicePicksTheDetectorOfTheBlock)
+{
+    auto group = snapshot();
+    run(std::vector<float>(150, loud), 150, group);
+    ASSERT_EQ(engine.detector().count(), 150 * CountingDetector::loudScore);
+
+    group.detect = GroupChoices::detectDrums;
+    EXPECT_EQ(firstSounding(run(std::vector<float>(64, quiet), 64, group)), -1);
+    EXPECT_EQ(engine.detector().count(), 0);
+
+    group.detect = GroupChoices::detectCount;
+    EXPECT_EQ(firstSounding(run(hitsAt({0}, 400), 400, group)), 199);
+}
+
 TEST_F(GateEngineTest, AnEndedEnvelopeWaitsToArm)
 {
     const auto group = snapshot(0, 2);
