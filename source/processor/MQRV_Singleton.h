@@ -1,8 +1,8 @@
 #pragma once
 
+#include "DeviceNoticeList.h"
 #include "GroupFacts.h"
 #include "GroupSettings.h"
-#include "LatencyUpdates.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -15,6 +15,7 @@
 // never lock, and every load and store is whole.
 static_assert(std::atomic<uint64_t>::is_always_lock_free &&
               std::atomic<int64_t>::is_always_lock_free);
+static_assert(GroupFacts::numGroupSlots <= DeviceNotices::largestGroupCount);
 
 class MQRV_Singleton : public juce::DeletedAtShutdown
 {
@@ -39,8 +40,8 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
     std::atomic<int64_t> sampleCount[numGroups]{};
     GroupSettings groups[numGroups];
 
-    // Every device's latency update, for the changes that may move it.
-    LatencyUpdates latencyUpdates;
+    // Every device's notices, for the changes that concern many devices.
+    DeviceNoticeList deviceNotices;
 
     JUCE_DECLARE_SINGLETON(MQRV_Singleton, false)
     JUCE_DECLARE_NON_COPYABLE(MQRV_Singleton)
