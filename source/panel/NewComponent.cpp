@@ -219,6 +219,10 @@ void NewComponent::sliderValueChanged(juce::Slider* slider)
         settings.decay.store(value, relaxed);
     else if (slider == holdKnob.get())
         settings.hold.store(value, relaxed);
+    else
+        return;
+
+    processor->groupSettingsEdited();
 }
 
 void NewComponent::comboBoxChanged(juce::ComboBox* box)
@@ -227,6 +231,11 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         return;
 
     const int id = box->getSelectedId();
+
+    // The refresh sets Tot with a notice of its own: only a new value is an edit.
+    if (box == totalBox.get() &&
+        processor->shared->lastDevice[currentGroup()].load(relaxed) == id - 1)
+        return;
 
     if (box == modeBox.get())
         groupSettings().mode.store(id - 1, relaxed);
@@ -248,6 +257,10 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         groupSettings().rearm.store(id - 1, relaxed);
     else if (box == detectBox.get())
         groupSettings().detect.store(id - 1, relaxed);
+    else
+        return;
+
+    processor->groupSettingsEdited();
 }
 
 void NewComponent::buttonClicked(juce::Button* button)
