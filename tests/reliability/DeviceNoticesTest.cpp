@@ -78,13 +78,15 @@ TEST_P(DeleteDuringNotice, DeleteWaitsForTheRunningHandler)
 {
     juce::DeletedAtShutdown::deleteAll();
     {
+        // The host outlives the message thread that calls it.
+        HeldHost host;
         const mqrv::test::MessageThread messages;
         auto device = std::make_unique<MardonQrvAudioProcessor>();
         device->shared->groups[0].lookahead.store(0);
         device->setRateAndBufferSizeDetails(44100.0, 512);
         device->prepareToPlay(44100.0, 512);
-
-        HeldHost host;
+        // The notice of that first prepare is delivered before the host listens.
+        messages.run([] {});
         device->addListener(&host);
         const auto token = device->deviceNotices();
 
