@@ -16,7 +16,7 @@ cmake -S . -B "$base-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DMQRV_TEST_FOLDERS=engine;group;processor;plugin;reliability" >/dev/null
 cmake --build "$base-asan" -j "$jobs" --target mqrv_engine_tests mqrv_group_tests mqrv_processor_tests mqrv_thread_stress_tests \
     mqrv_device_notice_tests mqrv_state_fuzzer mqrv_plugin_host_tests mqrv_plugin_entry_tests mqrv_host_edge_tests \
-    mqrv_own_leak mqrv_drums_detector_tests
+    mqrv_own_leak mqrv_drums_detector_tests mqrv_xvfb_crash_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/reliability/lsan.supp \
     ctest --test-dir "$base-asan" --output-on-failure -j "$jobs"
