@@ -4,7 +4,9 @@
 set -euo pipefail
 
 # hydrogen-drumkits: the recorded drum kits that the detection tests build
-# their tracks from.
+# their tracks from. abgate: the peer gate that bench/plugin times beside ours.
+# python3-mido: a MIDI file reader of Debian's, which the render tests read
+# qrv-render's hit map with.
 # libgmock-dev: the GTest package configuration of libgtest-dev refuses to
 # load without the gmock library, though no test uses gmock.
 packages=(
@@ -18,7 +20,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   clang-format clang libclang-rt-14-dev libfuzzer-14-dev strace
   dpkg-dev file lintian lilv-utils
-  hydrogen-drumkits
+  hydrogen-drumkits abgate python3-mido
 )
 
 . "$(dirname "$0")/missing-packages.sh"

@@ -1,8 +1,8 @@
 // Times the gate's block processing per stereo frame, beside two floors: a
 // constant multiply of both channels and a plain per-sample gate.
 
-#include "DetectionFacts.h"
 #include "MardonQrvAudioProcessor.h"
+#include "PlainGate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,84 +41,6 @@ double nanosecondsPerFrame(int blockSize, const std::function<void()>& runBlock)
     std::nth_element(runs.begin(), runs.begin() + 15, runs.end());
     return runs[15];
 }
-
-// The plainest gate of the same shape: detection counter, four stages, two multiplies.
-struct PlainGate
-{
-    int stage = 3;
-    int counter = 0;
-    float gain = 0.0f;
-    float step = 0.0f;
-    float hold = 0.0f;
-    float level = 0.16f;
-    float stepLength = 1.0f / (176400.0f);
-
-    void process(float* left, float* right, int n)
-    {
-        // Locals, so that the stores to the samples cannot alias the state.
-        int st = stage, count = counter;
-        float g = gain, dg = step, h = hold;
-
-        for (int i = 0; i < n; ++i)
-        {
-            if (st == 3)
-            {
-                if (left[i] > level || right[i] > level)
-                {
-                    count += DetectionFacts::loudScore;
-                    if (count >= DetectionFacts::target)
-                    {
-                        st = 0;
-                        g = 0.0f;
-                        dg = stepLength;
-                    }
-                }
-                else if (--count < 0)
-                {
-                    count = 0;
-                }
-            }
-
-            switch (st)
-            {
-                case 0:
-                    g += dg;
-                    if (g > 1.0f)
-                    {
-                        g = 1.0f;
-                        st = 1;
-                        h = 0.0f;
-                    }
-                    break;
-                case 1:
-                    h += dg;
-                    if (h > 1.0f)
-                        st = 2;
-                    break;
-                case 2:
-                    g -= dg;
-                    if (g < 0.0f)
-                    {
-                        g = 0.0f;
-                        st = 3;
-                        count = 0;
-                    }
-                    break;
-                default:
-                    break;
-            }
-
-            left[i] *= g;
-            right[i] *= g;
-        }
-
-        stage = st;
-        counter = count;
-        gain = g;
-        step = dg;
-        hold = h;
-    }
-};
 
 struct Case
 {
@@ -170,9 +92,10 @@ int main(int argc, char** argv)
     { fillLoudNeverAHit(b); };
     const auto longKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
     {
-        for (auto* knob :
-             {&p.shared->groups[0].attack, &p.shared->groups[0].hold, &p.shared->groups[0].decay})
-            knob->store(1.0f);
+        auto& group = p.shared->groups[0];
+        group.setAttack(1.0f);
+        group.setHold(1.0f);
+        group.setDecay(1.0f);
     };
     // Started again as soon as it has ended and its lamp is out.
     const auto runEnvelope = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
@@ -191,10 +114,10 @@ int main(int argc, char** argv)
     const auto startWaiting = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
         auto& group = p.shared->groups[0];
-        group.rearm = 4;
-        group.attack = 0.0f;
-        group.hold = 0.0f;
-        group.decay = 0.0f;
+        group.setRearm(4);
+        group.setAttack(0.0f);
+        group.setHold(0.0f);
+        group.setDecay(0.0f);
         p.triggerValue = 1.0f;
         fill(b, 0.5f);
         juce::MidiBuffer midi;
@@ -210,7 +133,7 @@ int main(int argc, char** argv)
     {
         return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
         {
-            p.shared->groups[0].lookahead = 2;
+            p.shared->groups[0].setLookahead(2);
             setUp(p, b);
         };
     };
@@ -220,11 +143,11 @@ int main(int argc, char** argv)
     const auto shortKnobs = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>&)
     {
         auto& group = p.shared->groups[0];
-        p.shared->lastDevice[0] = 1;
-        group.threshold = 1.0f;
-        group.attack = 0.0f;
-        group.hold = 0.0f;
-        group.decay = 0.0f;
+        p.shared->groups[0].setLastDevice(1);
+        group.setThreshold(1.0f);
+        group.setAttack(0.0f);
+        group.setHold(0.0f);
+        group.setDecay(0.0f);
     };
     const auto endEveryBlock = [](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
@@ -239,15 +162,15 @@ int main(int argc, char** argv)
         [takeOvers](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
     {
         fill(b, 0.01f);
-        GroupTurn turn = GroupTurn::openFromStart(1);
+        auto& group = p.shared->groups[0];
+        group.restart(1);
 
+        // Device 0 is open from 200 samples before the block.
         if (++*takeOvers % 2 == 0)
         {
-            turn.since = p.shared->sampleCount[0].load() - 200;
-            turn.open = 0;
+            RandomSource unused;
+            group.handOverFrom(group.countEnd() - 200, 1, GroupFacts::Forward, unused);
         }
-
-        p.shared->turn[0] = turn.pack();
     };
     // The Drums detector; steady loud input stands no higher than its own past,
     // so it never finds a hit.
@@ -255,7 +178,7 @@ int main(int argc, char** argv)
     {
         return [setUp](MardonQrvAudioProcessor& p, juce::AudioBuffer<float>& b)
         {
-            p.shared->groups[0].detect = 1;
+            p.shared->groups[0].setDetect(1);
             setUp(p, b);
         };
     };
@@ -313,7 +236,7 @@ int main(int argc, char** argv)
                                                              }
                                                          });
 
-        PlainGate gate;
+        mqrv::bench::PlainGate gate;
         gate.stepLength = 1.0f / (4.0f * 44100.0f);
         const double gateFloor = nanosecondsPerFrame(
             blockSize,

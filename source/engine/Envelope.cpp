@@ -1,21 +1,32 @@
 #include "Envelope.h"
 
-namespace
+#include "SampleOps.h"
+
+#include <algorithm>
+#include <array>
+
+float Envelope::stepFor(float knob, int sampleRate) noexcept
 {
-constexpr auto relaxed = std::memory_order_relaxed;
+    // Also a knob that is not a number counts as the smallest.
+    const float v = knob >= smallestStageKnob ? knob : smallestStageKnob;
+    const float step = 1.0f / (v * v * (static_cast<float>(sampleRate) * 4.0f));
+    return std::max(step, EnvelopeFacts::smallestStep);
 }
 
-float Envelope::stepFor(std::atomic<float>& knob, int sampleRate) noexcept
+int64_t Envelope::lengthInSamples(const StageKnobs& knobs, int sampleRate) noexcept
 {
-    auto v = knob.load(relaxed);
+    std::array<float, 1024> left{};
+    std::array<float, 1024> right{};
+    Envelope envelope;
+    envelope.prepare(sampleRate);
+    envelope.start(knobs);
+    int64_t length = 0;
 
-    if (v < smallestStageKnob)
-    {
-        v = smallestStageKnob;
-        knob.store(v, relaxed);
-    }
+    while (!envelope.isIdle())
+        length +=
+            envelope.process(left.data(), right.data(), 0, static_cast<int>(left.size()), knobs);
 
-    return 1.0f / (v * v * (static_cast<float>(sampleRate) * 4.0f));
+    return length;
 }
 
 void Envelope::reset() noexcept
@@ -26,14 +37,15 @@ void Envelope::reset() noexcept
     stage_ = Idle;
 }
 
-void Envelope::start(GroupSettings& knobs) noexcept
+void Envelope::start(const StageKnobs& knobs) noexcept
 {
     gain_ = 0.0f;
     stage_ = Attack;
     step_ = stepFor(knobs.attack, rate);
 }
 
-int Envelope::process(float* left, float* right, int start, int end, GroupSettings& knobs) noexcept
+int Envelope::process(float* left, float* right, int start, int end,
+                      const StageKnobs& knobs) noexcept
 {
     float gain = gain_;
     float step = step_;
@@ -52,7 +64,7 @@ int Envelope::process(float* left, float* right, int start, int end, GroupSettin
                 {
                     gain = 1.0f;
 
-                    if (knobs.hold.load(relaxed) > holdSkipLimit)
+                    if (knobs.hold > holdSkipLimit)
                     {
                         stage = Hold;
                         position = 0.0f;
@@ -92,6 +104,14 @@ int Envelope::process(float* left, float* right, int start, int end, GroupSettin
         left[i] *= gain;
         right[i] *= gain;
         ++i;
+    }
+
+    // The last sample is scaled by 0: silent, also for an input that is not
+    // finite.
+    if (stage == Idle && i > start)
+    {
+        left[i - 1] = SampleOps::silent(left[i - 1]);
+        right[i - 1] = SampleOps::silent(right[i - 1]);
     }
 
     gain_ = gain;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "EnvelopeFacts.h"
-#include "GroupSettings.h"
+#include "GroupSnapshot.h"
 
-#include <atomic>
 #include <cstdint>
 
 // The Attack-Hold-Decay gain of one device. Each stage lasts 4·v² seconds for
 // its knob value v; the step of a stage is worked out when the stage begins,
-// from the group's knob and the rate of that moment.
+// from the block's knobs and the rate of that moment.
 class Envelope
 {
   public:
@@ -23,8 +22,14 @@ class Envelope
     static constexpr float smallestStageKnob = EnvelopeFacts::smallestStageKnob;
     static constexpr float holdSkipLimit = EnvelopeFacts::holdSkipLimit;
 
-    // The per-sample step of a stage for its knob.
-    static float stepFor(std::atomic<float>& knob, int sampleRate) noexcept;
+    // The per-sample step of a stage for its knob. A knob below the smallest
+    // counts as the smallest; a step too small to move the gain counts as the
+    // smallest that does, so every stage ends.
+    static float stepFor(float knob, int sampleRate) noexcept;
+
+    // How many samples an envelope with these knobs plays at this rate, from
+    // its first sample to the one on which it ends.
+    static int64_t lengthInSamples(const StageKnobs& knobs, int sampleRate) noexcept;
 
     // The rate at which the stages that begin from now on are timed; a stage
     // under way keeps its step. Cheap: the audio thread calls it every block.
@@ -34,11 +39,12 @@ class Envelope
     void reset() noexcept;
 
     // Starts the attack from gain 0, also over a running envelope.
-    void start(GroupSettings& knobs) noexcept;
+    void start(const StageKnobs& knobs) noexcept;
 
     // Scales the samples from start on by the gain, a step each; returns the
-    // sample after the one on which the envelope ends, or end.
-    int process(float* left, float* right, int start, int end, GroupSettings& knobs) noexcept;
+    // sample after the one on which the envelope ends, or end. The sample on
+    // which it ends is silent, whatever its input.
+    int process(float* left, float* right, int start, int end, const StageKnobs& knobs) noexcept;
 
     bool isIdle() const noexcept { return stage_ == Idle; }
     Stage stage() const noexcept { return static_cast<Stage>(stage_); }

@@ -8,6 +8,7 @@ void GateEngine::prepare(int sampleRate)
 {
     lookahead.prepare(sampleRate);
     drums.prepare(sampleRate);
+    reset();
 }
 
 void GateEngine::reset() noexcept
@@ -27,7 +28,7 @@ void GateEngine::deviceOpened(const GroupSnapshot& group) noexcept
     rearm.begin(group.rearmSamples);
 }
 
-void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& knobs) noexcept
+void GateEngine::catchUp(int back, const GroupSnapshot& group) noexcept
 {
     const int delay = group.lookaheadDelay;
     back = std::min(back, delay);
@@ -68,7 +69,7 @@ void GateEngine::catchUp(int back, const GroupSnapshot& group, GroupSettings& kn
             if (found < count)
             {
                 if (lookahead.scheduleStart(onsetDistance(group), delay, back - found))
-                    startEnvelope(knobs);
+                    startEnvelope(group.knobs);
                 return;
             }
         }
@@ -118,7 +119,7 @@ bool GateEngine::processBypassed(float* left, float* right, int numSamples, int 
     return true;
 }
 
-void GateEngine::startEnvelope(GroupSettings& knobs) noexcept
+void GateEngine::startEnvelope(const StageKnobs& knobs) noexcept
 {
     envelope_.start(knobs);
     started = true;
@@ -126,8 +127,7 @@ void GateEngine::startEnvelope(GroupSettings& knobs) noexcept
 
 // The block through the delay line, stretch by stretch: the output is the
 // delayed signal, detection reads the undelayed one.
-void GateEngine::runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                            GroupSettings& knobs) noexcept
+void GateEngine::runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept
 {
     const int delay = group.lookaheadDelay;
     auto& line = lookahead.delayLine();
@@ -150,7 +150,7 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
         else
         {
             line.pull(l, r, count, delay);
-            runStretch(s, group, knobs, delay);
+            runStretch(s, group, delay);
         }
 
         line.advance(count);
@@ -162,8 +162,7 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples, const Gro
 // hit (counted, not yet written) or at the end. The envelope then starts on
 // the hit's onset in the delayed signal: the first sample of the detection
 // run, or delay samples back when the run is longer.
-void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& group,
-                         GroupSettings& knobs, int delay) noexcept
+void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& group, int delay) noexcept
 {
     const int start = index;
     const float gain = envelope_.gain();
@@ -217,7 +216,7 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
         return;
 
     if (lookahead.scheduleStart(onsetDistance(group), delay))
-        startEnvelope(knobs);
+        startEnvelope(group.knobs);
 }
 
 int GateEngine::detect(const float* left, const float* right, int from, int end,
@@ -264,7 +263,8 @@ void GateEngine::primeDrums(int start, const float* left, const float* right, in
 }
 
 // Silence until the envelope that detection found starts.
-void GateEngine::runBeforeStart(const Stretch& s, int& index, GroupSettings& knobs) noexcept
+void GateEngine::runBeforeStart(const Stretch& s, int& index,
+                                const GroupSnapshot& group) noexcept
 {
     const int count = lookahead.passBeforeStart(s.numSamples - index);
     SampleOps::multiply(s.left + index, envelope_.gain(), count);
@@ -272,16 +272,15 @@ void GateEngine::runBeforeStart(const Stretch& s, int& index, GroupSettings& kno
     index += count;
 
     if (index < s.numSamples && lookahead.takeDueStart())
-        startEnvelope(knobs);
+        startEnvelope(group.knobs);
 }
 
 // Steps the envelope from index on, up to the sample on which it ends or the
 // end of the stretch. An envelope that ends clears the count and begins the
 // re-arm wait.
-void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group,
-                             GroupSettings& knobs) noexcept
+void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
-    index = envelope_.process(s.left, s.right, index, s.numSamples, knobs);
+    index = envelope_.process(s.left, s.right, index, s.numSamples, group.knobs);
 
     if (!envelope_.isIdle())
         return;

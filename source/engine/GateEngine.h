@@ -5,20 +5,19 @@
 #include "Envelope.h"
 #include "ForceInline.h"
 #include "GroupHandOver.h"
-#include "GroupSettings.h"
 #include "GroupSnapshot.h"
 #include "Lookahead.h"
 #include "RearmWait.h"
 
 // The gate of one device without the plug-in around it: detection, the
 // re-arm wait, the lookahead and the envelope, run over a block in this
-// order, stretch by stretch. The block's group settings come in a snapshot;
-// the stage knobs are read from the group when a stage begins (and a knob
-// below the smallest is stored back there).
+// order, stretch by stretch. The block's group settings, the stage knobs
+// among them, come in a snapshot: the engine reads nothing else of the group
+// and writes nothing to it.
 class GateEngine
 {
   public:
-    // Sizes the lookahead for the rate; off the audio thread.
+    // Sizes the lookahead for the rate, off the audio thread, and resets.
     void prepare(int sampleRate);
 
     // Idle, nothing counted, no wait, an empty delay line.
@@ -36,15 +35,14 @@ class GateEngine
     // With a hand-over, the device is open where the hand-over says, which
     // may change within the block, and an envelope that runs out tells it;
     // without one, where the snapshot says.
-    bool process(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                 GroupSettings& knobs, bool triggered,
+    bool process(float* left, float* right, int numSamples, const GroupSnapshot& group, bool triggered,
                  GroupHandOver* groupHandOver = nullptr) noexcept;
 
     // Before a block: detection over the last back samples of kept input, up
     // to the lookahead's delay, which the device was open for without knowing
     // it. A hit found there starts its envelope on its onset in the delayed
     // signal, or on the block's first sample when that has passed.
-    void catchUp(int back, const GroupSnapshot& group, GroupSettings& knobs) noexcept;
+    void catchUp(int back, const GroupSnapshot& group) noexcept;
 
     // Whether a hit is found and waits for its onset, or its envelope plays.
     bool hasFoundHit() const noexcept
@@ -88,16 +86,13 @@ class GateEngine
     int untilChange(const Stretch& s, int index) const noexcept;
     void followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept;
 
-    void startEnvelope(GroupSettings& knobs) noexcept;
-    void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group,
-                    GroupSettings& knobs) noexcept;
-    MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group,
-                                      GroupSettings& knobs, int delay) noexcept;
-    void runIdle(const Stretch& s, int& index, const GroupSnapshot& group, GroupSettings& knobs,
+    void startEnvelope(const StageKnobs& knobs) noexcept;
+    void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept;
+    MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group, int delay) noexcept;
+    void runIdle(const Stretch& s, int& index, const GroupSnapshot& group,
                  int delay) noexcept;
-    void runBeforeStart(const Stretch& s, int& index, GroupSettings& knobs) noexcept;
-    void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group,
-                     GroupSettings& knobs) noexcept;
+    void runBeforeStart(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
+    void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
     // The group's detector over the input from from on: the sample on which
     // it finds a hit, or end.
@@ -131,7 +126,7 @@ class GateEngine
 // A block's way into the engine is inline, and its stretch loop inlined into
 // it: at small blocks the calls cost as much as the block's own work.
 inline bool GateEngine::process(float* left, float* right, int numSamples,
-                                const GroupSnapshot& group, GroupSettings& knobs, bool triggered,
+                                const GroupSnapshot& group, bool triggered,
                                 GroupHandOver* groupHandOver) noexcept
 {
     started = false;
@@ -149,23 +144,22 @@ inline bool GateEngine::process(float* left, float* right, int numSamples,
             detect(left, right, 0, 1, group);
 
         lookahead.cancelStart();
-        startEnvelope(knobs);
+        startEnvelope(group.knobs);
     }
 
     const int delay = group.lookaheadDelay;
     lookahead.useDelay(delay);
 
     if (delay == 0)
-        runStretch({left, right, left, right, numSamples, 0}, group, knobs, 0);
+        runStretch({left, right, left, right, numSamples, 0}, group, 0);
     else
-        runDelayed(left, right, numSamples, group, knobs);
+        runDelayed(left, right, numSamples, group);
 
     handOver = nullptr;
     return ended;
 }
 
-inline void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group,
-                                   GroupSettings& knobs, int delay) noexcept
+inline void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group, int delay) noexcept
 {
     int index = 0;
 
@@ -177,12 +171,12 @@ inline void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group,
         if (envelope_.isIdle())
         {
             if (lookahead.isStartScheduled())
-                runBeforeStart(s, index, knobs);
+                runBeforeStart(s, index, group);
             else
-                runIdle(s, index, group, knobs, delay);
+                runIdle(s, index, group, delay);
         }
 
         if (index < s.numSamples && !envelope_.isIdle())
-            runEnvelope(s, index, group, knobs);
+            runEnvelope(s, index, group);
     }
 }

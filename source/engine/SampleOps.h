@@ -15,8 +15,24 @@
 // A sample is loud when it is above the level; negative samples never are.
 namespace SampleOps
 {
+// A sample scaled by a gain of 0: 0 of its sign, and 0 for one that is not
+// finite, where the product is not a number. A closed device is silent,
+// whatever its input.
+inline float silent(float sample) noexcept
+{
+    const float product = sample * 0.0f;
+    return product == product ? product : 0.0f;
+}
+
 inline void multiply(float* samples, float gain, int count) noexcept
 {
+    if (gain == 0.0f)
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] = silent(samples[i]);
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
         samples[i] *= gain;
 }
@@ -28,6 +44,13 @@ inline void copy(float* dest, const float* source, int count) noexcept
 
 inline void copyWithMultiply(float* dest, const float* source, float gain, int count) noexcept
 {
+    if (gain == 0.0f)
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = silent(source[i]);
+        return;
+    }
+
     for (int i = 0; i < count; ++i)
         dest[i] = source[i] * gain;
 }
@@ -67,7 +90,8 @@ inline bool isQuiet(const float* left, const float* right, int count, float leve
 
 // Scales the samples from start on in place while none is above the level,
 // sixteen at a time, in one pass; returns where it stopped: the first sixteen
-// that hold a loud sample, or the last that are not a whole sixteen.
+// that hold a loud sample, or the last that are not a whole sixteen. A sample
+// that is not a number is never loud, and scales to 0.
 inline int silenceWhileQuiet(float* left, float* right, int start, int end, float level,
                              float gain) noexcept
 {
@@ -95,8 +119,12 @@ inline int silenceWhileQuiet(float* left, float* right, int start, int end, floa
 
         for (int v = 0; v < 4; ++v)
         {
-            _mm_storeu_ps(left + i + 4 * v, _mm_mul_ps(l[v], scale));
-            _mm_storeu_ps(right + i + 4 * v, _mm_mul_ps(r[v], scale));
+            const __m128 scaledLeft = _mm_mul_ps(l[v], scale);
+            const __m128 scaledRight = _mm_mul_ps(r[v], scale);
+            _mm_storeu_ps(left + i + 4 * v,
+                          _mm_and_ps(scaledLeft, _mm_cmpeq_ps(scaledLeft, scaledLeft)));
+            _mm_storeu_ps(right + i + 4 * v,
+                          _mm_and_ps(scaledRight, _mm_cmpeq_ps(scaledRight, scaledRight)));
         }
     }
 #else

@@ -13,12 +13,14 @@ namespace GroupChoices
 constexpr const char* lookaheadNames[] = {"Off", "5ms", "10ms", "20ms"};
 constexpr int lookaheadMilliseconds[] = {0, 5, 10, 20};
 constexpr int lookaheadCount = static_cast<int>(std::size(lookaheadNames));
+constexpr int lookaheadOff = 0;
 static_assert(ChoiceTables::oneNamePerEntry(lookaheadNames, lookaheadMilliseconds),
               "every lookahead has one name, every name a lookahead");
 
 constexpr const char* rearmNames[] = {"Now", "10ms", "25ms", "50ms", "100ms"};
 constexpr int rearmMilliseconds[] = {0, 10, 25, 50, 100};
 constexpr int rearmCount = static_cast<int>(std::size(rearmNames));
+constexpr int rearmNow = 0;
 static_assert(ChoiceTables::oneNamePerEntry(rearmNames, rearmMilliseconds),
               "every re-arm time has one name, every name a re-arm time");
 

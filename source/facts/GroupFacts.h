@@ -32,8 +32,21 @@ constexpr const char* modeNames[] = {"Fwrd", "PPng", "Rnd"};
 static_assert(ChoiceTables::oneNamePerEntry<numModes>(modeNames),
               "every mode has one name, every name a mode");
 
-// A threshold of exactly this detects nothing: only the trigger opens the gate.
+// A threshold of this detects nothing: only the trigger opens the gate. A
+// stored threshold is never above it.
 constexpr float detectionOffThreshold = 1.0f;
+
+constexpr bool isDetectionOff(float threshold)
+{
+    return threshold >= detectionOffThreshold;
+}
+
+// A sample above this level of the threshold knob is loud: the threshold
+// squared.
+constexpr float levelFor(float threshold)
+{
+    return threshold * threshold;
+}
 
 // A fresh group's knob values and mode.
 namespace Defaults

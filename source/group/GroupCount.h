@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Group.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 // A device's place on its group's common count of samples. The shared record
@@ -22,10 +23,9 @@ class GroupCount
 
     // Places a block of numSamples on the count and moves the group's end on
     // to the block's end when it lies further.
-    void beginBlock(std::atomic<int64_t>& groupEnd, int numSamples) noexcept
+    void beginBlock(Group& group, int numSamples) noexcept
     {
-        constexpr auto relaxed = std::memory_order_relaxed;
-        int64_t furthest = groupEnd.load(relaxed);
+        const int64_t furthest = group.countEnd();
         const int64_t next = start + length;
 
         if (joined && furthest <= next + std::max(longestBlock, numSamples))
@@ -41,10 +41,8 @@ class GroupCount
         length = numSamples;
         const int64_t end = start + numSamples;
 
-        // A plain store: devices that begin the same block at once store the
-        // same end.
         if (furthest < end)
-            groupEnd.store(end, relaxed);
+            group.reachCount(end);
     }
 
     int64_t blockStart() const noexcept { return start; }

@@ -1,14 +1,7 @@
 #include "GroupHandOver.h"
 
-#include "GroupFacts.h"
-
 #include <algorithm>
 #include <utility>
-
-namespace
-{
-constexpr auto relaxed = std::memory_order_relaxed;
-}
 
 void GroupHandOver::rejoin() noexcept
 {
@@ -65,7 +58,7 @@ void GroupHandOver::envelopeEnded(int index) noexcept
     if (putOffTo != noPutOff)
         keepTurn();
 
-    if (lastDevice->load(relaxed) <= 0)
+    if (lastDevice <= 0)
         return;
 
     const int64_t after = count.blockStart() + index;
@@ -114,80 +107,6 @@ void GroupHandOver::keepTurn() noexcept
 // hand-over from that sample or a later one is already in the record.
 void GroupHandOver::handOverAt(int64_t sample) noexcept
 {
-    const int32_t last = lastDevice->load(relaxed);
-    uint64_t word = turnWord->load(relaxed);
-
-    for (;;)
-    {
-        const auto current = GroupTurn::unpack(word);
-
-        if (current.since >= sample)
-        {
-            turn = current;
-            owed = 0;
-            return;
-        }
-
-        GroupTurn next;
-        next.since = sample;
-        next.before = current.open;
-        next.pingPongForward = current.pingPongForward;
-        next.open = current.open;
-
-        for (int step = 0; step <= owed; ++step)
-            next.open = nextDevice(next.open, last, next.pingPongForward);
-
-        if (turnWord->compare_exchange_weak(word, next.pack(), relaxed))
-        {
-            turn = next;
-            owed = 0;
-            return;
-        }
-    }
-}
-
-int32_t GroupHandOver::nextDevice(int32_t current, int32_t last, bool& pingPongForward) noexcept
-{
-    int32_t d = current;
-
-    switch (mode)
-    {
-        case GroupFacts::Forward:
-            if (++d > last)
-                d = 0;
-            break;
-
-        case GroupFacts::PingPong:
-            if (last == 1)
-            {
-                d = d == 0 ? 1 : 0;
-            }
-            else if (pingPongForward)
-            {
-                if (++d > last)
-                {
-                    d = last - 1;
-                    pingPongForward = false;
-                }
-            }
-            else if (--d < 0)
-            {
-                d = 1;
-                pingPongForward = true;
-            }
-            break;
-
-        case GroupFacts::Random:
-        {
-            // last + 2 buckets for last + 1 devices: the last device takes two.
-            const auto k = static_cast<int>(random->nextFloat() * static_cast<float>(last + 2));
-            d = std::clamp(k, 0, last);
-            break;
-        }
-
-        default:
-            break;
-    }
-
-    return d;
+    turn = group->handOverFrom(sample, owed + 1, mode, *random);
+    owed = 0;
 }

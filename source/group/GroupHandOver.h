@@ -1,24 +1,15 @@
 #pragma once
 
+#include "Group.h"
 #include "GroupCount.h"
+#include "GroupSnapshot.h"
 #include "GroupTurn.h"
 #include "RandomSource.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <limits>
-
-// One group's entries in the shared record that the hand-over works on.
-struct GroupSlot
-{
-    std::atomic<int32_t>& lastDevice;
-    // A GroupTurn, packed.
-    std::atomic<uint64_t>& turn;
-    // The end of the furthest block a device of the group has begun.
-    std::atomic<int64_t>& count;
-};
 
 // The device's part in its group's hand-over, on the group's common count of
 // samples. A device whose envelope runs out moves the group's turn on by the
@@ -63,26 +54,28 @@ class GroupHandOver
     };
 
     // At the start of every block: places it on the group's count and reads
-    // the group's turn. delay is the lookahead in samples, 0 when off.
-    BlockStart beginBlock(GroupSlot slot, int32_t deviceNumber, int numSamples, int delay,
-                          int32_t groupMode, RandomSource& source) noexcept
+    // the group's turn. The snapshot gives the block's mode, total and
+    // lookahead.
+    BlockStart beginBlock(Group& blockGroup, const GroupSnapshot& snapshot, int32_t deviceNumber,
+                          int numSamples, RandomSource& source) noexcept
     {
         // A device that moves to another group joins that group's count.
-        if (turnWord != &slot.turn)
+        if (group != &blockGroup)
         {
             count.reset();
             heldUntil = noHold;
-            turnWord = &slot.turn;
-            lastDevice = &slot.lastDevice;
+            group = &blockGroup;
         }
 
-        count.beginBlock(slot.count, numSamples);
+        count.beginBlock(blockGroup, numSamples);
         random = &source;
         device = deviceNumber;
-        mode = groupMode;
+        mode = snapshot.mode;
+        lastDevice = snapshot.lastDevice;
+        const int delay = snapshot.lookaheadDelay;
         lookaheadDelay = delay;
         putOffTo = noPutOff;
-        turn = GroupTurn::unpack(slot.turn.load(std::memory_order_relaxed));
+        turn = blockGroup.turn();
 
         const int64_t start = count.blockStart();
         open = turn.openAt(start) == device;
@@ -159,15 +152,13 @@ class GroupHandOver
             change = std::min(change, static_cast<int>(heldUntil - count.blockStart()));
     }
 
-    int32_t nextDevice(int32_t device, int32_t last, bool& pingPongForward) noexcept;
-
     GroupCount count;
-    std::atomic<uint64_t>* turnWord = nullptr;
-    std::atomic<int32_t>* lastDevice = nullptr;
+    Group* group = nullptr;
     RandomSource* random = nullptr;
     GroupTurn turn;
     int32_t device = 0;
     int32_t mode = 0;
+    int32_t lastDevice = 0;
     int lookaheadDelay = 0;
     int change = noChange;
     // A hand-over put off to this sample of the count; noPutOff when none is.

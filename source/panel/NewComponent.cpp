@@ -138,7 +138,7 @@ int NewComponent::currentGroup() const
     return processor->activeGroup();
 }
 
-GroupSettings& NewComponent::groupSettings() const
+Group& NewComponent::group() const
 {
     return processor->shared->groups[currentGroup()];
 }
@@ -148,21 +148,20 @@ void NewComponent::refreshFromProcessor()
     if (processor == nullptr || processor->shared == nullptr)
         return;
 
-    const auto& settings = groupSettings();
+    const auto settings = group().settings();
 
     deviceBox->setSelectedId(processor->deviceNumber.load(relaxed) + 1, juce::dontSendNotification);
     groupBox->setSelectedId(processor->groupNumber.load(relaxed) + 1, juce::dontSendNotification);
-    modeBox->setSelectedId(settings.mode.load(relaxed) + 1, juce::dontSendNotification);
-    lookBox->setSelectedId(settings.lookahead.load(relaxed) + 1, juce::dontSendNotification);
-    armBox->setSelectedId(settings.rearm.load(relaxed) + 1, juce::dontSendNotification);
-    detectBox->setSelectedId(settings.detect.load(relaxed) + 1, juce::dontSendNotification);
-    totalBox->setSelectedId(processor->shared->lastDevice[currentGroup()].load(relaxed) + 1,
-                            juce::sendNotificationAsync);
+    modeBox->setSelectedId(settings.mode + 1, juce::dontSendNotification);
+    lookBox->setSelectedId(settings.lookahead + 1, juce::dontSendNotification);
+    armBox->setSelectedId(settings.rearm + 1, juce::dontSendNotification);
+    detectBox->setSelectedId(settings.detect + 1, juce::dontSendNotification);
+    totalBox->setSelectedId(settings.lastDevice + 1, juce::sendNotificationAsync);
 
-    thresholdKnob->setValue(settings.threshold.load(relaxed), juce::dontSendNotification);
-    attackKnob->setValue(settings.attack.load(relaxed), juce::dontSendNotification);
-    decayKnob->setValue(settings.decay.load(relaxed), juce::dontSendNotification);
-    holdKnob->setValue(settings.hold.load(relaxed), juce::dontSendNotification);
+    thresholdKnob->setValue(settings.threshold, juce::dontSendNotification);
+    attackKnob->setValue(settings.attack, juce::dontSendNotification);
+    decayKnob->setValue(settings.decay, juce::dontSendNotification);
+    holdKnob->setValue(settings.hold, juce::dontSendNotification);
 }
 
 void NewComponent::showLamps(bool envelopeLit, int openLight)
@@ -208,17 +207,17 @@ void NewComponent::sliderValueChanged(juce::Slider* slider)
     if (processor == nullptr || processor->shared == nullptr)
         return;
 
-    auto& settings = groupSettings();
+    auto& edited = group();
     const auto value = (float)slider->getValue();
 
     if (slider == thresholdKnob.get())
-        settings.threshold.store(value, relaxed);
+        edited.setThreshold(value);
     else if (slider == attackKnob.get())
-        settings.attack.store(value, relaxed);
+        edited.setAttack(value);
     else if (slider == decayKnob.get())
-        settings.decay.store(value, relaxed);
+        edited.setDecay(value);
     else if (slider == holdKnob.get())
-        settings.hold.store(value, relaxed);
+        edited.setHold(value);
     else
         return;
 
@@ -233,12 +232,11 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
     const int id = box->getSelectedId();
 
     // The refresh sets Tot with a notice of its own: only a new value is an edit.
-    if (box == totalBox.get() &&
-        processor->shared->lastDevice[currentGroup()].load(relaxed) == id - 1)
+    if (box == totalBox.get() && group().lastDevice() == id - 1)
         return;
 
     if (box == modeBox.get())
-        groupSettings().mode.store(id - 1, relaxed);
+        group().setMode(id - 1);
     else if (box == deviceBox.get())
         processor->deviceNumber.store(id - 1, relaxed);
     else if (box == groupBox.get())
@@ -247,16 +245,16 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         processor->latencyMayHaveChanged();
     }
     else if (box == totalBox.get())
-        processor->shared->lastDevice[currentGroup()].store(id - 1, relaxed);
+        group().setLastDevice(id - 1);
     else if (box == lookBox.get())
     {
-        groupSettings().lookahead.store(id - 1, relaxed);
+        group().setLookahead(id - 1);
         processor->latencyMayHaveChanged();
     }
     else if (box == armBox.get())
-        groupSettings().rearm.store(id - 1, relaxed);
+        group().setRearm(id - 1);
     else if (box == detectBox.get())
-        groupSettings().detect.store(id - 1, relaxed);
+        group().setDetect(id - 1);
     else
         return;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 class MardonQrvAudioProcessor;
-struct GroupSettings;
+class Group;
 
 // The front panel: the panel picture with four knobs, six selectors and
 // three buttons laid over it at fixed fractions of the panel's size. The
@@ -79,7 +79,7 @@ class NewComponent : public juce::Component,
     std::unique_ptr<juce::ComboBox> makeBox(const juce::StringArray& items);
 
     int currentGroup() const;
-    GroupSettings& groupSettings() const;
+    Group& group() const;
     void fireTrigger();
     static void showMessage(const juce::String& title, const juce::String& text);
 

@@ -1,20 +1,15 @@
 #pragma once
 
 #include "DeviceNoticeList.h"
+#include "Group.h"
 #include "GroupFacts.h"
-#include "GroupSettings.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
-#include <atomic>
-#include <cstdint>
-
-// The process-wide record through which the instances of a group cooperate.
-// Every field is a relaxed atomic: readers and writers on different threads
-// never lock, and every load and store is whole.
-static_assert(std::atomic<uint64_t>::is_always_lock_free &&
-              std::atomic<int64_t>::is_always_lock_free);
+// The process-wide record through which the instances of a group cooperate:
+// its holder, one per loaded plug-in module. Each group keeps its own part
+// and its rules; readers and writers on different threads never lock.
 static_assert(GroupFacts::numGroupSlots <= DeviceNotices::largestGroupCount);
 
 class MQRV_Singleton : public juce::DeletedAtShutdown
@@ -32,13 +27,7 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
 
     static bool isValidGroup(int group) noexcept { return group >= 0 && group < numGroups; }
 
-    std::atomic<int32_t> lastDevice[numGroups]{};
-    // Per group, whose turn it is: a GroupTurn, packed.
-    std::atomic<uint64_t> turn[numGroups]{};
-    // Per group, the end of the furthest block that one of its devices has
-    // begun: the group's common count of samples.
-    std::atomic<int64_t> sampleCount[numGroups]{};
-    GroupSettings groups[numGroups];
+    Group groups[numGroups];
 
     // Every device's notices, for the changes that concern many devices.
     DeviceNoticeList deviceNotices;

@@ -103,6 +103,7 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlo
     if (newSampleRate >= 1.0)
         sampleRate.store(static_cast<int32_t>(newSampleRate), relaxed);
 
+    // The engine starts afresh: no envelope, count, wait or start of before.
     engine.prepare(sampleRate.load(relaxed));
     handOver.rejoin();
     delayLineLength.store(engine.longestDelay(), relaxed);
@@ -162,6 +163,12 @@ void MardonQrvAudioProcessor::handleNotices(DeviceNotices::Notices posted)
 
 void MardonQrvAudioProcessor::releaseResources() {}
 
+void MardonQrvAudioProcessor::reset()
+{
+    engine.reset();
+    handOver.rejoin();
+}
+
 bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     // Any arrangement of two channels is a stereo pair to the gate.
@@ -183,8 +190,8 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     auto snapshot = takeBlockSnapshot(group);
     const int numSamples = buffer.getNumSamples();
 
-    const auto start = handOver.beginBlock(slotOf(group), deviceNumber.load(relaxed), numSamples,
-                                           snapshot.lookaheadDelay, snapshot.mode, random);
+    const auto start = handOver.beginBlock(shared->groups[group], snapshot,
+                                           deviceNumber.load(relaxed), numSamples, random);
     snapshot.open = handOver.isOpen();
 
     if (start.justOpened)
@@ -193,14 +200,12 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     if (buffer.getNumChannels() < 2 || numSamples <= 0)
         return;
 
-    auto& knobs = shared->groups[group];
-
     if (start.catchUp > 0)
-        engine.catchUp(start.catchUp, snapshot, knobs);
+        engine.catchUp(start.catchUp, snapshot);
 
     const bool triggered = takeTrigger();
     const bool ended = engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1),
-                                      numSamples, snapshot, knobs, triggered, &handOver);
+                                      numSamples, snapshot, triggered, &handOver);
     handOver.endBlock(engine.hasFoundHit());
     snapshot.open = handOver.isOpen();
 
@@ -226,14 +231,14 @@ void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buf
 }
 
 // A raised "Trigger" is taken down to the consumed value, without telling the
-// host.
+// host. The exchange takes exactly the value it replaces, so a press written
+// after the take is there for the next block.
 bool MardonQrvAudioProcessor::takeTrigger() noexcept
 {
     if (triggerValue.load(relaxed) <= triggerLevel)
         return false;
 
-    triggerValue.store(triggerConsumed, relaxed);
-    return true;
+    return triggerValue.exchange(triggerConsumed, relaxed) > triggerLevel;
 }
 
 void MardonQrvAudioProcessor::tellHostTriggerEnded()
@@ -274,8 +279,7 @@ void MardonQrvAudioProcessor::publishOpenLightBeforeAudio()
 
     const int group = activeGroup();
     auto snapshot = takeSnapshot(group);
-    snapshot.open =
-        GroupTurn::unpack(shared->turn[group].load(relaxed)).open == deviceNumber.load(relaxed);
+    snapshot.open = shared->groups[group].turn().open == deviceNumber.load(relaxed);
     openLight.store(snapshot.listening() ? openLightArmed : openLightOff, relaxed);
 }
 
@@ -306,7 +310,7 @@ int MardonQrvAudioProcessor::getNumPrograms()
 
 int MardonQrvAudioProcessor::getCurrentProgram()
 {
-    return 1;
+    return 0;
 }
 
 void MardonQrvAudioProcessor::setCurrentProgram(int) {}
@@ -320,26 +324,20 @@ void MardonQrvAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const int group = activeGroup();
-    const auto& settings = shared->groups[group];
+    const auto settings = shared->groups[activeGroup()].settings();
 
     StateChunk::Fields fields;
     fields.device = static_cast<int8_t>(deviceNumber.load(relaxed));
     fields.group = static_cast<int8_t>(groupNumber.load(relaxed));
-    fields.lastDevice = static_cast<int8_t>(shared->lastDevice[group].load(relaxed));
-    fields.mode = static_cast<int8_t>(settings.mode.load(relaxed));
-    fields.attack = settings.attack.load(relaxed);
-    fields.hold = settings.hold.load(relaxed);
-    fields.decay = settings.decay.load(relaxed);
-    fields.threshold = settings.threshold.load(relaxed);
-
-    const int lookahead = settings.lookahead.load(relaxed);
-    const int rearm = settings.rearm.load(relaxed);
-    fields.lookahead =
-        GroupChoices::isValidLookahead(lookahead) ? static_cast<int8_t>(lookahead) : 0;
-    fields.rearm = GroupChoices::isValidRearm(rearm) ? static_cast<int8_t>(rearm) : 0;
-    const int detect = settings.detect.load(relaxed);
-    fields.detect = GroupChoices::isValidDetect(detect) ? static_cast<int8_t>(detect) : 0;
+    fields.lastDevice = static_cast<int8_t>(settings.lastDevice);
+    fields.mode = static_cast<int8_t>(settings.mode);
+    fields.attack = settings.attack;
+    fields.hold = settings.hold;
+    fields.decay = settings.decay;
+    fields.threshold = settings.threshold;
+    fields.lookahead = static_cast<int8_t>(settings.lookahead);
+    fields.rearm = static_cast<int8_t>(settings.rearm);
+    fields.detect = static_cast<int8_t>(settings.detect);
 
     juce::MemoryOutputStream out(destData, false);
     StateChunk::write(fields, out);
@@ -347,33 +345,32 @@ void MardonQrvAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    juce::MemoryInputStream in(data, data != nullptr && sizeInBytes > 0 ? (size_t)sizeInBytes : 0,
-                               false);
-
-    const auto [device, group, last, mode, attack, hold, decay, threshold, lookahead, rearm,
-                detect] = StateChunk::read(in);
-
-    // A chunk that names no group slot, holds a knob that is not a number or a
-    // choice that is not on its list is damaged: it is ignored whole, so
-    // nothing of the instance or the record changes.
-    if (!MQRV_Singleton::isValidGroup(group) || !std::isfinite(attack) || !std::isfinite(hold) ||
-        !std::isfinite(decay) || !std::isfinite(threshold) ||
-        !GroupChoices::isValidLookahead(lookahead) || !GroupChoices::isValidRearm(rearm) ||
-        !GroupChoices::isValidDetect(detect))
+    // A chunk that does not hold the first settings whole, names no group slot
+    // or device, or holds a value that no panel can store is damaged: it is
+    // ignored whole, so nothing of the instance or the record changes.
+    if (data == nullptr || sizeInBytes < StateChunk::size)
         return;
 
-    auto& settings = shared->groups[group];
-    deviceNumber.store(device, relaxed);
-    groupNumber.store(group, relaxed);
-    shared->lastDevice[group].store(last, relaxed);
-    settings.mode.store(mode, relaxed);
-    settings.attack.store(attack, relaxed);
-    settings.hold.store(hold, relaxed);
-    settings.decay.store(decay, relaxed);
-    settings.threshold.store(threshold, relaxed);
-    settings.lookahead.store(lookahead, relaxed);
-    settings.rearm.store(rearm, relaxed);
-    settings.detect.store(detect, relaxed);
+    juce::MemoryInputStream in(data, static_cast<size_t>(sizeInBytes), false);
+    const auto fields = StateChunk::read(in);
+
+    GroupSettings settings;
+    settings.threshold = fields.threshold;
+    settings.attack = fields.attack;
+    settings.decay = fields.decay;
+    settings.hold = fields.hold;
+    settings.mode = fields.mode;
+    settings.lastDevice = fields.lastDevice;
+    settings.lookahead = fields.lookahead;
+    settings.rearm = fields.rearm;
+    settings.detect = fields.detect;
+
+    if (!MQRV_Singleton::isValidGroup(fields.group) || !isValidDevice(fields.device) ||
+        !shared->groups[fields.group].store(settings))
+        return;
+
+    deviceNumber.store(fields.device, relaxed);
+    groupNumber.store(fields.group, relaxed);
 
     latencyMayHaveChanged();
 

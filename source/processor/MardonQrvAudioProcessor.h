@@ -93,6 +93,8 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     const juce::String getName() const override;
     void prepareToPlay(double newSampleRate, int maximumBlockSize) override;
     void releaseResources() override;
+    // Idle, nothing counted or kept, and a fresh place on the group's count.
+    void reset() override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -106,6 +108,12 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void changeProgramName(int index, const juce::String& newName) override;
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // A device number that the panel offers.
+    static bool isValidDevice(int device) noexcept
+    {
+        return device >= 0 && device < GroupFacts::numDevices;
+    }
 
     // Whether a window of this size can be shown and dragged: neither side is
     // zero, negative or beyond maximumWindowSide.
@@ -144,17 +152,13 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
 
   private:
     // Audio thread
-    GroupSlot slotOf(int group) const noexcept
-    {
-        return {shared->lastDevice[group], shared->turn[group], shared->sampleCount[group]};
-    }
 
     // The block's snapshot, its choices looked up in the audio thread's table.
     GroupSnapshot takeBlockSnapshot(int group) noexcept
     {
         blockChoices.follow(sampleRate.load(std::memory_order_relaxed),
                             delayLineLength.load(std::memory_order_relaxed));
-        return GroupSnapshot::read(shared->groups[group], blockChoices);
+        return shared->groups[group].snapshot(blockChoices);
     }
     bool takeTrigger() noexcept;
     void tellHostTriggerEnded();
@@ -174,9 +178,10 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // Off the audio thread: the group's snapshot, its choices worked out afresh.
     GroupSnapshot takeSnapshot(int group) const noexcept
     {
-        return GroupSnapshot::read(shared->groups[group],
-                                   sampleRate.load(std::memory_order_relaxed),
-                                   delayLineLength.load(std::memory_order_relaxed));
+        ChoiceSamples choices;
+        choices.follow(sampleRate.load(std::memory_order_relaxed),
+                       delayLineLength.load(std::memory_order_relaxed));
+        return shared->groups[group].snapshot(choices);
     }
 
     // Message thread

@@ -53,18 +53,18 @@ int main(int argc, char** argv)
             processor.windowHeight.store(height, std::memory_order_relaxed);
 
             if (three)
-                processor.shared->lastDevice[0].store(2, std::memory_order_relaxed);
+                processor.shared->groups[0].setLastDevice(2);
 
             if (widest)
             {
                 processor.deviceNumber.store(11, std::memory_order_relaxed);
                 processor.groupNumber.store(6, std::memory_order_relaxed);
-                processor.shared->lastDevice[6].store(11, std::memory_order_relaxed);
-                processor.shared->groups[6].mode.store(1, std::memory_order_relaxed);
-                processor.shared->groups[6].lookahead.store(3, std::memory_order_relaxed);
-                processor.shared->groups[6].rearm.store(4, std::memory_order_relaxed);
-                processor.shared->groups[6].threshold.store(1.0f, std::memory_order_relaxed);
-                processor.shared->groups[6].attack.store(1.0f, std::memory_order_relaxed);
+                processor.shared->groups[6].setLastDevice(11);
+                processor.shared->groups[6].setMode(1);
+                processor.shared->groups[6].setLookahead(3);
+                processor.shared->groups[6].setRearm(4);
+                processor.shared->groups[6].setThreshold(1.0f);
+                processor.shared->groups[6].setAttack(1.0f);
             }
             processor.envelopeLit.store(lit, std::memory_order_relaxed);
             processor.openLight.store(lit       ? MardonQrvAudioProcessor::openLightArmed

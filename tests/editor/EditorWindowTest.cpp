@@ -130,7 +130,7 @@ TEST(EditorWindowTest, ReopeningShowsTheCurrentSettingsAtTheLastSize)
     }
 
     EXPECT_EQ(processor.getActiveEditor(), nullptr);
-    settings.threshold.store(0.25f, relaxed);
+    settings.setThreshold(0.25f);
     processor.deviceNumber.store(4, relaxed);
 
     EditorWindow editor(processor);
@@ -139,7 +139,7 @@ TEST(EditorWindowTest, ReopeningShowsTheCurrentSettingsAtTheLastSize)
     EXPECT_DOUBLE_EQ(editor.panel().thresholdKnob->getValue(), 0.25);
     EXPECT_DOUBLE_EQ(editor.panel().attackKnob->getValue(), 0.75);
     EXPECT_EQ(editor.panel().deviceBox->getText(), "5");
-    EXPECT_FLOAT_EQ(settings.attack.load(relaxed), 0.75f);
+    EXPECT_FLOAT_EQ(settings.settings().attack, 0.75f);
 }
 
 // Counts the frames painted under it, laid over the whole editor.

@@ -48,8 +48,8 @@ TEST(ImageDecodingTest, OpeningTheEditorDecodesOnlyWhatItShows)
     ASSERT_TRUE(cachedResources().empty());
 
     MardonQrvAudioProcessor processor;
-    processor.shared->groups[0].threshold.store(0.7f, std::memory_order_relaxed);
-    processor.shared->groups[0].attack.store(0.3f, std::memory_order_relaxed);
+    processor.shared->groups[0].setThreshold(0.7f);
+    processor.shared->groups[0].setAttack(0.3f);
     EditorWindow editor(processor);
     mqrv::test::pumpMessages(200);
     auto& panel = editor.panel();

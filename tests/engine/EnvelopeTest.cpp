@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
 {
 // The gains of an envelope started on a unit input, sample by sample, in
 // pieces of the given size.
-std::vector<float> gains(Envelope& envelope, GroupSettings& knobs, int length, int piece)
+std::vector<float> gains(Envelope& envelope, const StageKnobs& knobs, int length, int piece)
 {
     std::vector<float> left(static_cast<size_t>(length), 1.0f);
     std::vector<float> right(static_cast<size_t>(length), 1.0f);
@@ -31,7 +33,7 @@ std::vector<float> gains(Envelope& envelope, GroupSettings& knobs, int length, i
 
 TEST(Envelope, TheInitialKnobsOpenForSevenThousandFiftySevenSamples)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     Envelope envelope;
     envelope.prepare(44100);
     envelope.start(knobs);
@@ -45,7 +47,7 @@ TEST(Envelope, TheInitialKnobsOpenForSevenThousandFiftySevenSamples)
 
 TEST(Envelope, PiecesGiveTheSameGainsAsOneStretch)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     knobs.attack = 0.03f;
     knobs.hold = 0.02f;
     knobs.decay = 0.05f;
@@ -66,7 +68,7 @@ TEST(Envelope, PiecesGiveTheSameGainsAsOneStretch)
 
 TEST(Envelope, ProcessStopsAfterTheSampleOnWhichItEnds)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     knobs.attack = 0.0f;
     knobs.hold = 0.0f;
     knobs.decay = 0.0f;
@@ -81,9 +83,52 @@ TEST(Envelope, ProcessStopsAfterTheSampleOnWhichItEnds)
     EXPECT_EQ(left[0], 1.0f);
     EXPECT_EQ(left[1], 0.0f);
     EXPECT_EQ(left[2], 1.0f);
-    EXPECT_EQ(knobs.attack.load(), Envelope::smallestStageKnob);
-    EXPECT_EQ(knobs.decay.load(), Envelope::smallestStageKnob);
     EXPECT_EQ(envelope.process(left.data(), right.data(), 2, 10, knobs), 2);
+}
+
+TEST(Envelope, LastsWhatItPlays)
+{
+    StageKnobs knobs;
+    EXPECT_EQ(Envelope::lengthInSamples(knobs, 44100), 7058);
+
+    knobs.attack = 0.03f;
+    knobs.hold = 0.02f;
+    knobs.decay = 0.05f;
+    Envelope envelope;
+    envelope.prepare(48000);
+    envelope.start(knobs);
+    const auto g = gains(envelope, knobs, 20000, 20000);
+    const auto end = std::find(g.begin() + 1, g.end(), 0.0f) - g.begin();
+    EXPECT_EQ(Envelope::lengthInSamples(knobs, 48000), end + 1);
+}
+
+// Every stage ends in bounded time, whatever knob and rate it meets: a step
+// too small to move its float would hold a device open for ever.
+TEST(Envelope, EndsAtEveryKnobAndRate)
+{
+    for (float knob : {1.0f, 0.5f, 0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        for (int rate : {1, 44100, 384000, 20000000, std::numeric_limits<int>::max()})
+        {
+            const StageKnobs knobs{knob, knob, knob};
+            const auto length = Envelope::lengthInSamples(knobs, rate);
+            EXPECT_GE(length, 2) << knob << " at " << rate;
+            EXPECT_LE(length, int64_t{3} * 8388608 + 3) << knob << " at " << rate;
+        }
+}
+
+// The sample on which the envelope ends is scaled by 0: silent, also where
+// the input is not a number.
+TEST(Envelope, EndsOnASilentSampleWhateverTheInput)
+{
+    const StageKnobs knobs{0.0f, 0.0f, 0.0f};
+    Envelope envelope;
+    envelope.prepare(44100);
+    envelope.start(knobs);
+    float left[2] = {1.0f, std::numeric_limits<float>::quiet_NaN()};
+    float right[2] = {1.0f, std::numeric_limits<float>::infinity()};
+    ASSERT_EQ(envelope.process(left, right, 0, 2, knobs), 2);
+    EXPECT_EQ(left[1], 0.0f);
+    EXPECT_EQ(right[1], 0.0f);
 }
 
 struct StageCase
@@ -99,7 +144,7 @@ class EnvelopeHold : public ::testing::TestWithParam<StageCase>
 
 TEST_P(EnvelopeHold, IsSkippedAtOrBelowTheLimit)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     knobs.attack = 0.0f;
     knobs.hold = GetParam().hold;
     Envelope envelope;
@@ -118,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, EnvelopeHold,
 
 TEST(Envelope, ANewRateTimesOnlyTheStagesThatBeginAfterIt)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     knobs.attack = 0.1f;
     knobs.hold = 0.1f;
     Envelope envelope;
@@ -137,7 +182,7 @@ TEST(Envelope, ANewRateTimesOnlyTheStagesThatBeginAfterIt)
 
 TEST(Envelope, StartingAgainRestartsFromZero)
 {
-    GroupSettings knobs;
+    StageKnobs knobs;
     knobs.attack = 0.1f;
     Envelope envelope;
     envelope.start(knobs);

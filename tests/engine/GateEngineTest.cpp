@@ -1,5 +1,6 @@
 #include "GateEngine.h"
 #include "CaseName.h"
+#include "Group.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,17 @@ class GateEngineTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        knobs.hold = 0.01f; // 18 samples
+        settings.setHold(0.01f); // 18 samples
         engine.prepare(rate);
     }
 
     GroupSnapshot snapshot(int lookahead = 0, int rearm = 0, bool open = true)
     {
-        settings.lookahead = lookahead;
-        settings.rearm = rearm;
-        auto s = GroupSnapshot::read(settings, rate, engine.longestDelay());
+        settings.setLookahead(lookahead);
+        settings.setRearm(rearm);
+        ChoiceSamples choices;
+        choices.follow(rate, engine.longestDelay());
+        auto s = settings.snapshot(choices);
         s.open = open;
         return s;
     }
@@ -54,7 +57,7 @@ class GateEngineTest : public ::testing::Test
         {
             const int n = std::min(blockSize, length - start);
 
-            if (engine.process(left.data() + start, right.data() + start, n, group, knobs, false) &&
+            if (engine.process(left.data() + start, right.data() + start, n, group, false) &&
                 ended != nullptr)
                 ++*ended;
         }
@@ -71,8 +74,7 @@ class GateEngineTest : public ::testing::Test
         return -1;
     }
 
-    GroupSettings settings;
-    GroupSettings knobs;
+    Group settings;
     GateEngine engine;
 };
 
@@ -127,23 +129,22 @@ TEST_F(GateEngineTest, LookaheadOpensOnTheOnsetInTheDelayedSignal)
 
 TEST_F(GateEngineTest, ADeviceThatDoesNotListenStaysSilentAndCountsNothing)
 {
-    for (const auto& group : {snapshot(0, 0, false), snapshot(2, 0, false)})
+    for (const auto& closed : {snapshot(0, 0, false), snapshot(2, 0, false)})
     {
-        settings.threshold = 0.4f;
-        EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, group)), -1);
+        EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, closed)), -1);
         EXPECT_EQ(engine.detector().count(), 0);
     }
 
-    settings.threshold = GroupFacts::detectionOffThreshold;
+    settings.setThreshold(GroupFacts::detectionOffThreshold);
     EXPECT_EQ(firstSounding(run(hitsAt({100}, 2000), 256, snapshot())), -1);
 }
 
 TEST_F(GateEngineTest, ATriggerStartsOnTheFirstSampleAfterItsDetection)
 {
-    knobs.hold = 1.0f;
+    settings.setHold(1.0f);
     std::vector<float> left(64, loud);
     std::vector<float> right(64, loud);
-    EXPECT_FALSE(engine.process(left.data(), right.data(), 64, snapshot(), knobs, true));
+    EXPECT_FALSE(engine.process(left.data(), right.data(), 64, snapshot(), true));
     EXPECT_TRUE(engine.startedInBlock());
     EXPECT_TRUE(engine.isPlaying());
     EXPECT_NE(left[0], 0.0f);
@@ -159,6 +160,37 @@ TEST_F(GateEngineTest, AnEndedEnvelopeWaitsToArm)
     EXPECT_TRUE(engine.isWaitingToArm());
     run(std::vector<float>(static_cast<size_t>(group.rearmSamples), quiet), 64, group);
     EXPECT_FALSE(engine.isWaitingToArm());
+}
+
+// A prepare starts the engine afresh, as the framework's noise gate does: a
+// hit found and waiting for its onset, a playing envelope, a re-arm wait and
+// the kept input are all gone.
+TEST_F(GateEngineTest, PrepareStartsAfresh)
+{
+    struct State
+    {
+        const char* what;
+        int lookahead;
+        int rearm;
+        int stopAt; // where the signal stops before the prepare
+    };
+
+    for (const auto& c :
+         {State{"a start waiting for its onset", 2, 0, 1300},
+          State{"a playing envelope", 0, 0, 1205}, State{"a re-arm wait", 0, 2, 1700}})
+    {
+        engine.reset();
+        const auto group = snapshot(c.lookahead, c.rearm);
+        run(hitsAt({1000}, c.stopAt), 64, group);
+        ASSERT_TRUE(engine.hasFoundHit() || engine.isWaitingToArm()) << c.what;
+        EXPECT_EQ(engine.isPlaying(), c.stopAt == 1205) << c.what;
+
+        engine.prepare(rate);
+        EXPECT_FALSE(engine.hasFoundHit()) << c.what;
+        EXPECT_FALSE(engine.isWaitingToArm()) << c.what;
+        EXPECT_EQ(engine.detector().count(), 0) << c.what;
+        EXPECT_EQ(firstSounding(run(std::vector<float>(2000, 0.0f), 64, group)), -1) << c.what;
+    }
 }
 
 TEST_F(GateEngineTest, AnOpenedDeviceWaitsToArmOnlyWithAReArmTime)

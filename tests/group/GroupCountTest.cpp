@@ -24,19 +24,19 @@ class GroupCountPlaces : public ::testing::TestWithParam<CountCase>
 TEST_P(GroupCountPlaces, BlocksOfOneHostBufferShareTheirStart)
 {
     const auto& c = GetParam();
-    std::atomic<int64_t> groupEnd{0};
+    Group group;
     GroupCount devices[3];
     std::vector<int64_t> starts(3, -1);
 
     for (const auto& block : c.calls)
         for (int d : block)
         {
-            devices[d].beginBlock(groupEnd, 100);
+            devices[d].beginBlock(group, 100);
             starts[static_cast<size_t>(d)] = devices[d].blockStart();
         }
 
     EXPECT_EQ(starts, c.lastStarts);
-    EXPECT_EQ(groupEnd.load(), c.lastStarts[0] + 100);
+    EXPECT_EQ(group.countEnd(), c.lastStarts[0] + 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,21 +54,39 @@ INSTANTIATE_TEST_SUITE_P(
 // Input kept from before a join does not line up with the count.
 TEST(GroupCount, KeptInputLinesUpFromTheLastJoin)
 {
-    std::atomic<int64_t> groupEnd{1000};
+    Group group;
+    group.reachCount(1000);
     GroupCount device;
-    device.beginBlock(groupEnd, 100);
+    device.beginBlock(group, 100);
     EXPECT_EQ(device.blockStart(), 900);
     EXPECT_EQ(device.keptFrom(), 900);
-    device.beginBlock(groupEnd, 100);
+    device.beginBlock(group, 100);
     EXPECT_EQ(device.keptFrom(), 900);
 
-    groupEnd = 5000;
-    device.beginBlock(groupEnd, 100);
+    group.reachCount(5000);
+    device.beginBlock(group, 100);
     EXPECT_EQ(device.blockStart(), 4900);
     EXPECT_EQ(device.keptFrom(), 4900);
 
     device.reset();
-    device.beginBlock(groupEnd, 100);
+    device.beginBlock(group, 100);
     EXPECT_EQ(device.blockStart(), 4900);
+}
+// The group's count only grows: an end that lies before it, from a device
+// that places a shorter block or was held between its look and its store,
+// never takes it back.
+TEST(GroupCount, TheGroupsCountNeverMovesBack)
+{
+    Group group;
+    group.reachCount(512);
+    group.reachCount(300);
+    EXPECT_EQ(group.countEnd(), 512);
+
+    GroupCount shortBlocks;
+    shortBlocks.beginBlock(group, 64);
+    EXPECT_EQ(shortBlocks.blockEnd(), 512);
+    EXPECT_EQ(group.countEnd(), 512);
+    shortBlocks.beginBlock(group, 64);
+    EXPECT_EQ(group.countEnd(), 576);
 }
 } // namespace

@@ -8,15 +8,23 @@
 
 namespace
 {
-// One group's entries, as the shared record holds them.
+// One group of the shared record, with the block settings a device reads
+// from it.
 struct Entries
 {
-    std::atomic<int32_t> lastDevice{0};
-    std::atomic<uint64_t> turn{0};
-    std::atomic<int64_t> count{0};
+    Group group;
 
-    GroupSlot slot() { return {lastDevice, turn, count}; }
-    GroupTurn current() const { return GroupTurn::unpack(turn.load()); }
+    GroupSnapshot snapshot(int delay, int32_t mode)
+    {
+        auto s = group.snapshot(ChoiceSamples());
+        s.lookaheadDelay = delay;
+        s.mode = mode;
+        return s;
+    }
+
+    void setLast(int32_t last) { ASSERT_TRUE(group.setLastDevice(last)); }
+    void openFromStart(int32_t device) { ASSERT_TRUE(group.restart(device)); }
+    GroupTurn current() const { return group.turn(); }
 };
 
 constexpr int blockSize = 64;
@@ -29,7 +37,8 @@ struct Device
 
     GroupHandOver::BlockStart begin(Entries& entries, int delay = 0, int32_t mode = 0)
     {
-        return handOver.beginBlock(entries.slot(), number, blockSize, delay, mode, random);
+        return handOver.beginBlock(entries.group, entries.snapshot(delay, mode), number, blockSize,
+                                   random);
     }
 
     // The first block of a fresh device, in which nothing happens: it ends
@@ -70,8 +79,8 @@ TEST_P(GroupHandOverSequence, MovesTheOpenDeviceByTheMode)
 {
     const auto& c = GetParam();
     Entries entries;
-    entries.lastDevice = c.last;
-    entries.turn = GroupTurn::openFromStart(c.start).pack();
+    entries.setLast(c.last);
+    entries.openFromStart(c.start);
     Device device(0);
     std::vector<int32_t> sequence;
 
@@ -87,11 +96,11 @@ TEST_P(GroupHandOverSequence, MovesTheOpenDeviceByTheMode)
 INSTANTIATE_TEST_SUITE_P(
     Modes, GroupHandOverSequence,
     ::testing::Values(SequenceCase{"forward", GroupFacts::Forward, 2, 0, {1, 2, 0, 1}},
-                      SequenceCase{
-                          "forward from beyond the total", GroupFacts::Forward, 2, 5, {0, 1}},
                       SequenceCase{"ping pong", GroupFacts::PingPong, 3, 0, {1, 2, 3, 2, 1, 0, 1}},
                       SequenceCase{"ping pong of two", GroupFacts::PingPong, 1, 0, {1, 0, 1}},
                       SequenceCase{"one device", GroupFacts::Forward, 0, 0, {0, 0}},
+                      SequenceCase{"one device in ping pong", GroupFacts::PingPong, 0, 0, {0, 0}},
+                      SequenceCase{"one device at random", GroupFacts::Random, 0, 0, {0, 0}},
                       SequenceCase{"unknown mode", 9, 3, 1, {1, 1}}),
     mqrv::test::caseName<SequenceCase>);
 
@@ -116,7 +125,7 @@ TEST_P(HandOverTiming, TheNextDeviceIsOpenFromTheSampleOfTheRule)
 {
     const auto& c = GetParam();
     Entries entries;
-    entries.lastDevice = 2;
+    entries.setLast(2);
     Device device(0);
     device.passFirstBlock(entries, c.delay);
     device.begin(entries, c.delay);
@@ -173,7 +182,7 @@ TEST_P(HeldAfterItsEnvelope, CountsNothingUntilTheGroupHasHandedOver)
 {
     const auto& c = GetParam();
     Entries entries;
-    entries.lastDevice = c.last;
+    entries.setLast(c.last);
     Device device(0);
     device.passFirstBlock(entries, c.delay);
     device.begin(entries, c.delay);
@@ -222,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)
 {
     Entries entries;
-    entries.lastDevice = 2;
+    entries.setLast(2);
     Device device(0);
     device.passFirstBlock(entries, 20);
 
@@ -240,10 +249,33 @@ TEST(GroupHandOver, AHitThatKeptTheTurnCountsInTheNextHandOver)
     EXPECT_EQ(entries.current().open, 0);
 }
 
+// A hand-over put off in a long block, and the total lowered to one device
+// meanwhile: the only device stays open, in every mode.
+TEST(GroupHandOver, APutOffHandOverKeepsTheOnlyDeviceOpenAfterTheTotalFalls)
+{
+    for (int32_t mode : {GroupFacts::Forward, GroupFacts::PingPong, GroupFacts::Random})
+    {
+        Entries entries;
+        entries.setLast(1);
+        Device device(0);
+        device.passFirstBlock(entries, 20);
+        device.begin(entries, 20, mode);
+        device.handOver.envelopeEnded(10);
+        ASSERT_NE(device.handOver.nextChange(), GroupHandOver::noChange) << mode;
+
+        entries.setLast(0);
+        device.handOver.endBlock(false);
+        EXPECT_EQ(entries.current().open, 0) << mode;
+
+        device.begin(entries, 20, mode);
+        EXPECT_TRUE(device.handOver.isOpen()) << mode;
+    }
+}
+
 TEST(GroupHandOver, TwoEndsBeforeTheSameSampleMoveTheGroupOnce)
 {
     Entries entries;
-    entries.lastDevice = 2;
+    entries.setLast(2);
     Device first(0);
     Device second(1);
     first.endsAt(entries, 10);
@@ -272,16 +304,15 @@ TEST_P(HandOverReceiver, ListensFromTheSampleOrCatchesUp)
 {
     const auto& c = GetParam();
     Entries entries;
-    entries.lastDevice = 2;
+    entries.setLast(2);
     Device device(1);
     device.passFirstBlock(entries, c.delay);
     ASSERT_FALSE(device.handOver.isOpen());
 
-    GroupTurn turn;
-    turn.since = c.since;
-    turn.open = 1;
-    turn.before = 0;
-    entries.turn = turn.pack();
+    RandomSource random;
+    entries.group.handOverFrom(c.since, 1, GroupFacts::Forward, random);
+    ASSERT_EQ(entries.current().open, 1);
+    ASSERT_EQ(entries.current().since, c.since);
     const auto start = device.begin(entries, c.delay);
 
     EXPECT_EQ(device.handOver.isOpen(), c.openAtStart);
@@ -309,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GroupHandOver, RandomGivesTheLastDeviceTwoBuckets)
 {
     Entries entries;
-    entries.lastDevice = 2;
+    entries.setLast(2);
     Device device(0);
     device.random.setSeed(4321);
     std::vector<int> counts(3, 0);
@@ -328,17 +359,18 @@ TEST(GroupHandOver, RandomGivesTheLastDeviceTwoBuckets)
 TEST(GroupHandOver, TellsWhenTheDeviceHasJustBecomeOpen)
 {
     Entries entries;
+    entries.setLast(1);
     Device device(0);
 
     // A fresh device counts as open: it has not just become so.
     EXPECT_FALSE(device.begin(entries).justOpened);
     EXPECT_TRUE(device.handOver.isOpen());
 
-    entries.turn = GroupTurn::openFromStart(1).pack();
+    entries.openFromStart(1);
     EXPECT_FALSE(device.begin(entries).justOpened);
     EXPECT_FALSE(device.handOver.isOpen());
 
-    entries.turn = GroupTurn::openFromStart(0).pack();
+    entries.openFromStart(0);
     EXPECT_TRUE(device.begin(entries).justOpened);
     EXPECT_FALSE(device.begin(entries).justOpened);
 }

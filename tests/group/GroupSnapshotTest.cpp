@@ -1,5 +1,5 @@
-#include "GroupSnapshot.h"
 #include "CaseName.h"
+#include "Group.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +23,39 @@ struct SnapshotCase
 class GroupSnapshotCases : public ::testing::TestWithParam<SnapshotCase>
 {
   protected:
-    // The group's knobs as the case sets them.
-    static void setUp(GroupSettings& settings, const SnapshotCase& c)
+    // The group's knobs as the case sets them; a choice off the list is
+    // refused and leaves the setting off.
+    static void setUp(Group& settings, const SnapshotCase& c)
     {
-        settings.threshold = c.threshold;
-        settings.lookahead = c.lookahead;
-        settings.rearm = c.rearm;
+        ASSERT_TRUE(settings.setThreshold(c.threshold));
+        EXPECT_EQ(settings.setLookahead(c.lookahead), GroupChoices::isValidLookahead(c.lookahead));
+        EXPECT_EQ(settings.setRearm(c.rearm), GroupChoices::isValidRearm(c.rearm));
+    }
+
+    static GroupSnapshot read(const Group& settings, int sampleRate, int longestDelay)
+    {
+        ChoiceSamples choices;
+        choices.follow(sampleRate, longestDelay);
+        return settings.snapshot(choices);
     }
 };
 
 TEST_P(GroupSnapshotCases, ReadsTheGroupOnce)
 {
     const auto& c = GetParam();
-    GroupSettings settings;
+    Group settings;
     setUp(settings, c);
-    settings.mode = GroupFacts::PingPong;
+    settings.setMode(GroupFacts::PingPong);
+    settings.setAttack(0.25f);
 
-    auto s = GroupSnapshot::read(settings, c.sampleRate, c.longestDelay);
+    auto s = read(settings, c.sampleRate, c.longestDelay);
     EXPECT_EQ(s.level, c.threshold * c.threshold);
     EXPECT_EQ(s.detecting, c.expectedDetecting);
     EXPECT_EQ(s.lookaheadDelay, c.expectedDelay);
     EXPECT_EQ(s.rearmSamples, c.expectedRearm);
     EXPECT_EQ(s.mode, GroupFacts::PingPong);
     EXPECT_EQ(s.sampleRate, c.sampleRate);
+    EXPECT_EQ(s.knobs.attack, 0.25f);
 
     // Only the open device listens, and only with detection on.
     EXPECT_FALSE(s.listening());
@@ -53,8 +63,10 @@ TEST_P(GroupSnapshotCases, ReadsTheGroupOnce)
     EXPECT_EQ(s.listening(), c.expectedDetecting);
 
     // A knob moved after the snapshot is not in it.
-    settings.threshold = 0.9f;
+    settings.setThreshold(0.9f);
+    settings.setAttack(0.5f);
     EXPECT_EQ(s.level, c.threshold * c.threshold);
+    EXPECT_EQ(s.knobs.attack, 0.25f);
 }
 
 // The audio thread's table gives the same snapshot, whatever rate and
@@ -62,10 +74,10 @@ TEST_P(GroupSnapshotCases, ReadsTheGroupOnce)
 TEST_P(GroupSnapshotCases, ReadsTheSameFromTheBlockTable)
 {
     const auto& c = GetParam();
-    GroupSettings settings;
+    Group settings;
     setUp(settings, c);
 
-    const auto fresh = GroupSnapshot::read(settings, c.sampleRate, c.longestDelay);
+    const auto fresh = read(settings, c.sampleRate, c.longestDelay);
 
     for (const auto& [rate, delay] :
          {std::pair{0, 0}, std::pair{96000, 1920}, std::pair{c.sampleRate, c.longestDelay + 1},
@@ -75,7 +87,7 @@ TEST_P(GroupSnapshotCases, ReadsTheSameFromTheBlockTable)
         table.follow(rate, delay);
         table.follow(c.sampleRate, c.longestDelay);
 
-        const auto s = GroupSnapshot::read(settings, table);
+        const auto s = settings.snapshot(table);
         EXPECT_EQ(s.lookaheadDelay, fresh.lookaheadDelay) << "after " << rate << " Hz, " << delay;
         EXPECT_EQ(s.rearmSamples, fresh.rearmSamples) << "after " << rate << " Hz, " << delay;
         EXPECT_EQ(s.sampleRate, c.sampleRate);

@@ -58,7 +58,7 @@ TEST_P(MessageBoxTest, ButtonShowsItsBoxWithTheFixedText)
     ASSERT_TRUE(pumpUntil([] { return findMessageBox() == nullptr; }));
 
     panel.attackKnob->setValue(0.5, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ(processor.shared->groups[0].attack.load(std::memory_order_relaxed), 0.5f);
+    EXPECT_FLOAT_EQ(processor.shared->groups[0].settings().attack, 0.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

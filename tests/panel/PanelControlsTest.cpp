@@ -20,14 +20,14 @@ void resetRecord(MQRV_Singleton& record)
 {
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
     {
-        record.lastDevice[g].store(0, relaxed);
-        record.groups[g].threshold.store(GroupFacts::Defaults::threshold, relaxed);
-        record.groups[g].attack.store(GroupFacts::Defaults::attack, relaxed);
-        record.groups[g].decay.store(GroupFacts::Defaults::decay, relaxed);
-        record.groups[g].hold.store(GroupFacts::Defaults::hold, relaxed);
-        record.groups[g].mode.store(GroupFacts::Defaults::mode, relaxed);
-        record.groups[g].lookahead.store(0, relaxed);
-        record.groups[g].rearm.store(0, relaxed);
+        record.groups[g].setLastDevice(0);
+        record.groups[g].setThreshold(GroupFacts::Defaults::threshold);
+        record.groups[g].setAttack(GroupFacts::Defaults::attack);
+        record.groups[g].setDecay(GroupFacts::Defaults::decay);
+        record.groups[g].setHold(GroupFacts::Defaults::hold);
+        record.groups[g].setMode(GroupFacts::Defaults::mode);
+        record.groups[g].setLookahead(0);
+        record.groups[g].setRearm(0);
     }
 }
 
@@ -40,7 +40,8 @@ class PanelTest : public testing::Test
 
     void open() { editor = std::make_unique<EditorWindow>(processor); }
     NewComponent& panel() { return editor->panel(); }
-    GroupSettings& group(int g) { return processor.shared->groups[g]; }
+    GroupSettings group(int g) { return processor.shared->groups[g].settings(); }
+    Group& editGroup(int g) { return processor.shared->groups[g]; }
 
     MardonQrvAudioProcessor processor;
     std::unique_ptr<EditorWindow> editor;
@@ -50,7 +51,7 @@ struct KnobCase
 {
     const char* name;
     std::function<juce::Slider&(NewComponent&)> knob;
-    std::function<std::atomic<float>&(GroupSettings&)> field;
+    std::function<float(const GroupSettings&)> field;
 };
 
 [[maybe_unused]] void PrintTo(const KnobCase& c, std::ostream* os)
@@ -68,29 +69,29 @@ TEST_P(KnobTest, DraggingAKnobWritesItsGroupSettingOnly)
     processor.groupNumber.store(3, relaxed);
     open();
     auto& knob = c.knob(panel());
-    const auto before = c.field(group(0)).load(relaxed);
+    const auto before = c.field(group(0));
 
     const auto centre = knob.getLocalBounds().getCentre();
     editor->drag(knob, centre, centre.translated(0, -60));
 
-    const auto written = c.field(group(3)).load(relaxed);
+    const auto written = c.field(group(3));
     EXPECT_GT(written, 0.2f);
     EXPECT_FLOAT_EQ(written, (float)knob.getValue());
-    EXPECT_FLOAT_EQ(c.field(group(0)).load(relaxed), before);
+    EXPECT_FLOAT_EQ(c.field(group(0)), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Knobs, KnobTest,
     testing::Values(KnobCase{"threshold",
                              [](NewComponent& p) -> juce::Slider& { return *p.thresholdKnob; },
-                             [](GroupSettings& s) -> std::atomic<float>& { return s.threshold; }},
+                             [](const GroupSettings& s) { return s.threshold; }},
                     KnobCase{"attack",
                              [](NewComponent& p) -> juce::Slider& { return *p.attackKnob; },
-                             [](GroupSettings& s) -> std::atomic<float>& { return s.attack; }},
+                             [](const GroupSettings& s) { return s.attack; }},
                     KnobCase{"decay", [](NewComponent& p) -> juce::Slider& { return *p.decayKnob; },
-                             [](GroupSettings& s) -> std::atomic<float>& { return s.decay; }},
+                             [](const GroupSettings& s) { return s.decay; }},
                     KnobCase{"hold", [](NewComponent& p) -> juce::Slider& { return *p.holdKnob; },
-                             [](GroupSettings& s) -> std::atomic<float>& { return s.hold; }}),
+                             [](const GroupSettings& s) { return s.hold; }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PanelTest, ThresholdTurnedFullyRightStoresExactlyOne)
@@ -99,12 +100,12 @@ TEST_F(PanelTest, ThresholdTurnedFullyRightStoresExactlyOne)
     auto& knob = *panel().thresholdKnob;
     const auto centre = knob.getLocalBounds().getCentre();
     editor->drag(knob, centre, centre.translated(0, -600));
-    EXPECT_EQ(group(0).threshold.load(relaxed), 1.0f);
+    EXPECT_EQ(group(0).threshold, 1.0f);
 }
 
 TEST_F(PanelTest, ChoosingAnotherGroupThenMovingDecayWritesThatGroupOnly)
 {
-    group(0).decay.store(0.3f, relaxed);
+    editGroup(0).setDecay(0.3f);
     open();
 
     panel().groupBox->setSelectedId(3, juce::sendNotificationSync);
@@ -114,8 +115,7 @@ TEST_F(PanelTest, ChoosingAnotherGroupThenMovingDecayWritesThatGroupOnly)
     panel().decayKnob->setValue(0.6, juce::sendNotificationSync);
 
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
-        EXPECT_FLOAT_EQ(group(g).decay.load(relaxed), g == 2 ? 0.6f : (g == 0 ? 0.3f : 0.001f))
-            << "group " << g;
+        EXPECT_FLOAT_EQ(group(g).decay, g == 2 ? 0.6f : (g == 0 ? 0.3f : 0.001f)) << "group " << g;
 }
 
 struct SelectorCase
@@ -157,22 +157,22 @@ TEST_P(SelectorTest, ChoosingAnItemStoresItsValue)
 
 int lastDeviceOfGroup1(MardonQrvAudioProcessor& p)
 {
-    return p.shared->lastDevice[1].load(relaxed);
+    return p.shared->groups[1].lastDevice();
 }
 
 int lookaheadOfGroup1(MardonQrvAudioProcessor& p)
 {
-    return p.shared->groups[1].lookahead.load(relaxed);
+    return p.shared->groups[1].settings().lookahead;
 }
 
 int rearmOfGroup1(MardonQrvAudioProcessor& p)
 {
-    return p.shared->groups[1].rearm.load(relaxed);
+    return p.shared->groups[1].settings().rearm;
 }
 
 int detectOfGroup1(MardonQrvAudioProcessor& p)
 {
-    return p.shared->groups[1].detect.load(relaxed);
+    return p.shared->groups[1].settings().detect;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,12 +192,10 @@ INSTANTIATE_TEST_SUITE_P(
                      6},
         SelectorCase{
             "modeRandom", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "Rnd",
-            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].mode.load(relaxed); },
-            2},
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; }, 2},
         SelectorCase{
             "modePingPong", [](NewComponent& p) -> juce::ComboBox& { return *p.modeBox; }, "PPng",
-            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].mode.load(relaxed); },
-            1},
+            [](MardonQrvAudioProcessor& p) { return (int)p.shared->groups[1].settings().mode; }, 1},
         SelectorCase{"look5ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },
                      "5ms", lookaheadOfGroup1, 1},
         SelectorCase{"look20ms", [](NewComponent& p) -> juce::ComboBox& { return *p.lookBox; },
@@ -230,32 +228,33 @@ class TotalRefreshTest : public PanelTest, public testing::WithParamInterface<To
 };
 
 // The refresh selects the total asynchronously, and its notification stores
-// the selection back: the same value when it was in range.
+// the selection back: the same value. A total that no panel offers is never
+// stored.
 TEST_P(TotalRefreshTest, RefreshStoresTheShownTotalBack)
 {
     const auto& c = GetParam();
-    processor.shared->lastDevice[0].store(c.lastDevice, relaxed);
+    processor.shared->groups[0].setLastDevice(c.lastDevice);
     open();
 
     EXPECT_EQ(panel().totalBox->getText(), c.shown);
     pumpMessages(50);
-    EXPECT_EQ(processor.shared->lastDevice[0].load(relaxed), c.storedAfterwards);
+    EXPECT_EQ(processor.shared->groups[0].lastDevice(), c.storedAfterwards);
 }
 
 INSTANTIATE_TEST_SUITE_P(LastDevices, TotalRefreshTest,
                          testing::Values(TotalRefreshCase{0, "1", 0},
                                          TotalRefreshCase{11, "12", 11},
-                                         TotalRefreshCase{15, "", -1}));
+                                         TotalRefreshCase{15, "1", 0}));
 
 TEST_F(PanelTest, RefreshShowsTheRecordWithoutRewritingIt)
 {
     processor.deviceNumber.store(2, relaxed);
     processor.groupNumber.store(4, relaxed);
-    group(4).mode.store(1, relaxed);
-    group(4).lookahead.store(2, relaxed);
-    group(4).rearm.store(3, relaxed);
-    group(4).threshold.store(0.40041f, relaxed);
-    group(4).hold.store(0.5f, relaxed);
+    editGroup(4).setMode(1);
+    editGroup(4).setLookahead(2);
+    editGroup(4).setRearm(3);
+    editGroup(4).setThreshold(0.40041f);
+    editGroup(4).setHold(0.5f);
     open();
 
     EXPECT_EQ(panel().deviceBox->getText(), "3");
@@ -265,26 +264,19 @@ TEST_F(PanelTest, RefreshShowsTheRecordWithoutRewritingIt)
     EXPECT_EQ(panel().armBox->getText(), "50ms");
     EXPECT_DOUBLE_EQ(panel().thresholdKnob->getValue(), 0.4);
     EXPECT_DOUBLE_EQ(panel().holdKnob->getValue(), 0.5);
-    EXPECT_EQ(group(4).threshold.load(relaxed), 0.40041f);
+    EXPECT_EQ(group(4).threshold, 0.40041f);
 }
 
+// The group refuses values outside its items; the device's own number can
+// still hold one.
 TEST_F(PanelTest, StoredValuesOutsideTheItemsLeaveTheBoxesBlank)
 {
     processor.deviceNumber.store(12, relaxed);
-    group(0).mode.store(7, relaxed);
-    group(0).lookahead.store(4, relaxed);
-    group(0).rearm.store(-1, relaxed);
     open();
 
     EXPECT_EQ(panel().deviceBox->getText(), "");
-    EXPECT_EQ(panel().modeBox->getText(), "");
-    EXPECT_EQ(panel().lookBox->getText(), "");
-    EXPECT_EQ(panel().armBox->getText(), "");
     pumpMessages(20);
     EXPECT_EQ(processor.deviceNumber.load(relaxed), 12);
-    EXPECT_EQ(group(0).mode.load(relaxed), 7);
-    EXPECT_EQ(group(0).lookahead.load(relaxed), 4);
-    EXPECT_EQ(group(0).rearm.load(relaxed), -1);
 }
 
 // A group number that names no slot of the record is read and written as the
@@ -292,13 +284,13 @@ TEST_F(PanelTest, StoredValuesOutsideTheItemsLeaveTheBoxesBlank)
 TEST_F(PanelTest, GroupNumberOutsideTheRecordUsesTheFirstGroup)
 {
     processor.groupNumber.store(40, relaxed);
-    group(0).attack.store(0.3f, relaxed);
+    editGroup(0).setAttack(0.3f);
     open();
 
     EXPECT_EQ(panel().groupBox->getText(), "");
     EXPECT_DOUBLE_EQ(panel().attackKnob->getValue(), 0.3);
     panel().attackKnob->setValue(0.9, juce::sendNotificationSync);
-    EXPECT_FLOAT_EQ(group(0).attack.load(relaxed), 0.9f);
+    EXPECT_FLOAT_EQ(group(0).attack, 0.9f);
     EXPECT_EQ(processor.groupNumber.load(relaxed), 40);
 }
 
@@ -315,7 +307,7 @@ TEST_F(PanelTest, TwoPanelsOfOneGroupShareTheSettingButNotTheView)
     const auto centre = knob.getLocalBounds().getCentre();
     editor->drag(knob, centre, centre.translated(0, -50));
 
-    const auto moved = group(0).threshold.load(relaxed);
+    const auto moved = group(0).threshold;
     EXPECT_GT(moved, 0.5f);
     EXPECT_DOUBLE_EQ(otherEditor.panel().thresholdKnob->getValue(), 0.4);
 
@@ -475,7 +467,7 @@ TEST_F(PanelTest, LatencyFollowsTheLookAndTheGroupChoices)
     other.setRateAndBufferSizeDetails(44100.0, 512);
     other.prepareToPlay(44100.0, 512);
     other.deviceNumber.store(1, relaxed);
-    group(4).lookahead.store(3, relaxed);
+    editGroup(4).setLookahead(3);
     open();
 
     panel().lookBox->setSelectedId(3, juce::sendNotificationSync);
@@ -539,7 +531,7 @@ TEST_P(PanelEditTest, EditTellsTheHostsOfTheGroup)
     MardonQrvAudioProcessor sameGroup;
     MardonQrvAudioProcessor otherGroup;
     processor.groupNumber.store(1, relaxed);
-    processor.shared->lastDevice[1].store(2, relaxed);
+    processor.shared->groups[1].setLastDevice(2);
     sameGroup.groupNumber.store(1, relaxed);
     sameGroup.deviceNumber.store(1, relaxed);
     otherGroup.groupNumber.store(2, relaxed);

@@ -50,7 +50,7 @@ struct Device
         processor.prepareToPlay(44100.0, blockSize);
         processor.deviceNumber.store(device, relaxed);
         processor.groupNumber.store(0, relaxed);
-        processor.shared->lastDevice[0].store(totalDevices - 1, relaxed);
+        processor.shared->groups[0].setLastDevice(totalDevices - 1);
         editor = std::make_unique<EditorWindow>(processor, windowAt);
     }
 
@@ -107,15 +107,15 @@ void waitUntilShown(Device& device)
 
 void resetGroup(MQRV_Singleton& record)
 {
-    record.turn[0].store(0, relaxed);
-    record.groups[0].threshold.store(GroupFacts::Defaults::threshold, relaxed);
-    record.groups[0].attack.store(GroupFacts::Defaults::attack, relaxed);
-    record.groups[0].decay.store(GroupFacts::Defaults::decay, relaxed);
-    record.groups[0].hold.store(GroupFacts::Defaults::hold, relaxed);
-    record.groups[0].mode.store(GroupFacts::Defaults::mode, relaxed);
-    record.groups[0].lookahead.store(0, relaxed);
-    record.groups[0].rearm.store(0, relaxed);
-    record.groups[0].detect.store(0, relaxed);
+    record.groups[0].restart(0);
+    record.groups[0].setThreshold(GroupFacts::Defaults::threshold);
+    record.groups[0].setAttack(GroupFacts::Defaults::attack);
+    record.groups[0].setDecay(GroupFacts::Defaults::decay);
+    record.groups[0].setHold(GroupFacts::Defaults::hold);
+    record.groups[0].setMode(GroupFacts::Defaults::mode);
+    record.groups[0].setLookahead(0);
+    record.groups[0].setRearm(0);
+    record.groups[0].setDetect(0);
 }
 
 // The picture under the open light with the lamp image laid over it.
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"HitWithLookahead",
                               [](Device& d)
                               {
-                                  d.processor.shared->groups[0].lookahead.store(2, relaxed);
+                                  d.processor.shared->groups[0].setLookahead(2);
                                   d.process(1, 0.9f);
                               }},
                     StartCase{"HostTrigger", [](Device& d)
@@ -195,9 +195,9 @@ TEST(PanelLampsTest, EnvelopeWithinOneBlockStillLightsThePad)
     Device device(0, 1);
     resetGroup(*device.processor.shared);
     auto& settings = device.processor.shared->groups[0];
-    settings.attack.store(0.0f, relaxed);
-    settings.hold.store(0.0f, relaxed);
-    settings.decay.store(0.0f, relaxed);
+    settings.setAttack(0.0f);
+    settings.setHold(0.0f);
+    settings.setDecay(0.0f);
 
     device.processor.triggerParameter->setValueNotifyingHost(1.0f);
     device.process(1, 0.0f);
@@ -240,7 +240,7 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
     processBoth(16, 0.0f);
     letTheEditorPoll(first, second);
 
-    EXPECT_EQ(GroupTurn::unpack(first.processor.shared->turn[0].load(relaxed)).open, 1);
+    EXPECT_EQ(first.processor.shared->groups[0].turn().open, 1);
     EXPECT_EQ(first.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightOff);
     EXPECT_EQ(second.panel().openLightLamp->getState(), MardonQrvAudioProcessor::openLightArmed);
     EXPECT_TRUE(samePixels(first.openLight(), secondUnlit));
@@ -252,7 +252,8 @@ TEST(PanelLampsTest, OpenLightMovesToTheNextDeviceAfterAHit)
 TEST(PanelLampsTest, FreshOpenDeviceShowsTheOpenLightBeforeAnyAudio)
 {
     resetGroup(*MQRV_Singleton::getInstance());
-    MQRV_Singleton::getInstance()->turn[0].store(GroupTurn::openFromStart(1).pack(), relaxed);
+    ASSERT_TRUE(MQRV_Singleton::getInstance()->groups[0].setLastDevice(1));
+    ASSERT_TRUE(MQRV_Singleton::getInstance()->groups[0].restart(1));
     Device notOpen(0, 2);
     Device open(1, 2, {0, 300});
     letTheEditorPoll(notOpen, open);
@@ -265,7 +266,7 @@ TEST(PanelLampsTest, OpenLightIsOffWithDetectionOff)
 {
     Device device(0, 1);
     resetGroup(*device.processor.shared);
-    device.processor.shared->groups[0].threshold.store(1.0f, relaxed);
+    device.processor.shared->groups[0].setThreshold(1.0f);
     device.process(1, 0.9f);
     letTheEditorPoll(device);
 

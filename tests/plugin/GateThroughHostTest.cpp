@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace mqrv::test
 {
 namespace
@@ -54,6 +56,49 @@ TEST_P(GateThroughHost, ThresholdOneOpensOnlyByHand)
     ASSERT_NE(trigger, nullptr);
     trigger->setValue(1.0f);
     EXPECT_EQ(firstOpenSample(processConstant(*instance, 1024, hostBlockSize, 0.99f)), 0);
+}
+
+// A closed device writes zeros, whatever its input: a sample that is not
+// finite times a gain of 0 would be one that is not a number. The open
+// device is closed too while nothing opens it (an infinite input is loud,
+// and opens it); with lookahead the zeros come from the delay line.
+TEST_P(GateThroughHost, NonFiniteInputLeavesEveryClosedDeviceSilent)
+{
+    struct Closed
+    {
+        const char* what;
+        int8_t device;
+        int8_t lookahead;
+        bool open;
+    };
+
+    for (const auto& c : {Closed{"not open", 1, 0, false}, Closed{"open and idle", 0, 0, true},
+                          Closed{"not open, with lookahead", 1, 2, false},
+                          Closed{"open and idle, with lookahead", 0, 2, true}})
+        for (float input :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+              -std::numeric_limits<float>::infinity()})
+        {
+            if (c.open && input > 0.0f)
+                continue;
+
+            auto instance = loadPlugin(GetParam());
+            ASSERT_NE(instance, nullptr);
+            ChunkFields fields;
+            fields.device = c.device;
+            fields.lastDevice = 1;
+            fields.lookahead = c.lookahead;
+            setProcessorChunk(*instance, GetParam(), makeChunk(fields));
+
+            const auto output = processConstant(*instance, 4096, hostBlockSize, input);
+            int notZero = 0;
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    notZero += output.getSample(channel, i) != 0.0f;
+
+            EXPECT_EQ(notZero, 0) << c.what << ", input " << input;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, GateThroughHost, testing::ValuesIn(builtFormats()),

@@ -65,12 +65,12 @@ class EngineFixture : public ::testing::Test
     MQRV_Singleton& record() { return *MQRV_Singleton::getInstance(); }
 
     // The group's open device after its latest hand-over.
-    int openDevice(int group = 0) { return GroupTurn::unpack(record().turn[group].load()).open; }
+    int openDevice(int group = 0) { return record().groups[group].turn().open; }
 
     // Makes the device the group's open device, as if it always had been.
     void setOpenDevice(int device, int group = 0)
     {
-        record().turn[group] = GroupTurn::openFromStart(device).pack();
+        ASSERT_TRUE(record().groups[group].restart(device)) << "device " << device;
     }
 
     std::vector<std::unique_ptr<MardonQrvAudioProcessor>> processors;

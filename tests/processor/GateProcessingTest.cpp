@@ -49,7 +49,7 @@ TEST_P(Detection, StartsOnTheTwoHundredthLoudSample)
 {
     const auto& c = GetParam();
     auto& p = addProcessor();
-    record().groups[0].threshold = c.threshold;
+    record().groups[0].setThreshold(c.threshold);
 
     const auto out = process(p, 1000, c.left, c.right);
     int start = -1;
@@ -105,7 +105,7 @@ TEST_F(GateProcessing, DetectionCarriesAcrossBlocks)
 TEST_F(GateProcessing, TriggerGivesTheInitialEnvelope)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
+    record().groups[0].setThreshold(1.0f);
     p.triggerParameter->setValueNotifyingHost(1.0f);
 
     const auto g = gains(p, 10000);
@@ -120,12 +120,12 @@ TEST_F(GateProcessing, TriggerGivesTheInitialEnvelope)
 TEST_F(GateProcessing, EnvelopeShapeFollowsTheKnobs)
 {
     auto& p = addProcessor();
-    record().lastDevice[0] = 1;
+    record().groups[0].setLastDevice(1);
     auto& s = record().groups[0];
-    s.threshold = 1.0f;
-    s.attack = 0.05f; // 0.01 s = 441 samples
-    s.hold = 0.05f;
-    s.decay = 0.05f;
+    s.setThreshold(1.0f);
+    s.setAttack(0.05f); // 0.01 s = 441 samples
+    s.setHold(0.05f);
+    s.setDecay(0.05f);
     p.triggerValue = 1.0f;
 
     const auto g = gains(p, 2000);
@@ -144,15 +144,17 @@ TEST_F(GateProcessing, EnvelopeShapeFollowsTheKnobs)
     EXPECT_EQ(openDevice(), 1);
 }
 
-TEST_F(GateProcessing, ZeroAttackIsRaisedAndStoredBack)
+// The audio thread writes no setting: a zero attack plays as the smallest,
+// and the group keeps the 0 that the user set (and the project saves).
+TEST_F(GateProcessing, ZeroAttackPlaysAsTheSmallestAndStaysStored)
 {
     auto& p = addProcessor();
-    record().groups[0].attack = 0.0f;
+    record().groups[0].setAttack(0.0f);
     p.triggerValue = 1.0f;
 
     const auto g = gains(p, 4);
     EXPECT_EQ(g[0], 1.0f);
-    EXPECT_EQ(record().groups[0].attack.load(), 0.0001f);
+    EXPECT_EQ(record().groups[0].settings().attack, 0.0f);
 }
 
 struct HoldCase
@@ -168,7 +170,7 @@ class HoldStage : public GateProcessing, public ::testing::WithParamInterface<Ho
 TEST_P(HoldStage, SkippedOnlyAtOrBelowTheLimit)
 {
     auto& p = addProcessor();
-    record().groups[0].hold = GetParam().hold;
+    record().groups[0].setHold(GetParam().hold);
     p.triggerValue = 1.0f;
     process(p, 1);
     EXPECT_EQ(p.gate().envelope().stage(), GetParam().stageAfterAttack);
@@ -183,8 +185,8 @@ TEST_F(GateProcessing, TriggerRestartsARunningEnvelope)
 {
     auto& p = addProcessor();
     auto& s = record().groups[0];
-    s.threshold = 1.0f;
-    s.attack = 0.1f; // 1764 samples
+    s.setThreshold(1.0f);
+    s.setAttack(0.1f); // 1764 samples
     p.triggerValue = 1.0f;
     process(p, 1000);
     const float midAttack = p.gate().envelope().gain();
@@ -199,7 +201,7 @@ TEST_F(GateProcessing, TriggerRestartsARunningEnvelope)
 TEST_F(GateProcessing, TriggerAtOrBelowTheLevelDoesNothing)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
+    record().groups[0].setThreshold(1.0f);
     p.triggerValue = 0.8f;
     EXPECT_EQ(firstOpenSample(gains(p, 100)), -1);
     EXPECT_EQ(p.triggerValue.load(), 0.8f);
@@ -229,7 +231,7 @@ struct HostNotifications : juce::AudioProcessorListener
 TEST_F(GateProcessing, HostIsToldOfTheEndOnlyForThePanelsTrigger)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
+    record().groups[0].setThreshold(1.0f);
     HostNotifications host;
     p.addListener(&host);
 
@@ -256,8 +258,8 @@ TEST_F(GateProcessing, HostIsToldOfTheEndOnlyForThePanelsTrigger)
 TEST_F(GateProcessing, HeldTriggerStartsOneEnvelopeAndOwnResetsDoNotCount)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
-    record().groups[0].hold = 0.02f; // about 71 samples: an envelope a block
+    record().groups[0].setThreshold(1.0f);
+    record().groups[0].setHold(0.02f); // about 71 samples: an envelope a block
 
     struct Block
     {
@@ -293,9 +295,9 @@ TEST_F(GateProcessing, RateChangeAffectsOnlyStagesThatBeginAfterIt)
 {
     auto& p = addProcessor(0, 0, 44100.0);
     auto& s = record().groups[0];
-    s.threshold = 1.0f;
-    s.attack = 0.1f;
-    s.hold = 0.1f;
+    s.setThreshold(1.0f);
+    s.setAttack(0.1f);
+    s.setHold(0.1f);
     p.triggerValue = 1.0f;
     process(p, 100);
     const float attackStep = p.gate().envelope().step();
@@ -360,7 +362,8 @@ TEST_F(GateProcessing, ReportsItsFixedAnswers)
     auto& p = addProcessor();
     EXPECT_EQ(p.getName(), "Mardon QRV");
     EXPECT_EQ(p.getNumPrograms(), 1);
-    EXPECT_EQ(p.getCurrentProgram(), 1);
+    // The one program is program 0.
+    EXPECT_EQ(p.getCurrentProgram(), 0);
     for (int index : {0, 1, 7, -3})
         EXPECT_EQ(p.getProgramName(index), "Init");
     EXPECT_EQ(p.getTailLengthSeconds(), 0.0);
@@ -380,7 +383,7 @@ TEST(GateBeforePrepare, ProcessesAtTheInitialRate)
     juce::DeletedAtShutdown::deleteAll();
     {
         MardonQrvAudioProcessor p;
-        p.shared->groups[0].threshold = 1.0f;
+        p.shared->groups[0].setThreshold(1.0f);
         p.triggerValue = 1.0f;
         juce::AudioBuffer<float> buffer(2, 8000);
         for (int ch = 0; ch < 2; ++ch)

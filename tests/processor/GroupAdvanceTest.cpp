@@ -14,13 +14,13 @@ class GroupAdvance : public EngineFixture
     {
         auto& p = processors.empty() ? addProcessor() : *processors.front();
         auto& group = record().groups[0];
-        record().lastDevice[0] = last;
-        group.mode = mode;
+        record().groups[0].setLastDevice(last);
+        group.setMode(mode);
         // Stages of one sample each, and no detection of their own.
-        group.attack = 0.0f;
-        group.hold = 0.0f;
-        group.decay = 0.0f;
-        group.threshold = 1.0f;
+        group.setAttack(0.0f);
+        group.setHold(0.0f);
+        group.setDecay(0.0f);
+        group.setThreshold(1.0f);
         setOpenDevice(start);
 
         std::vector<int> sequence{openDevice()};
@@ -61,13 +61,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"ping pong over two", 1, 1, {0, 1, 0, 1, 0}},
                       SequenceCase{"ping pong over three", 1, 2, {0, 1, 2, 1, 0, 1, 2}},
                       SequenceCase{"single device stays", 0, 0, {0, 0, 0}},
-                      SequenceCase{"unknown mode stays", 7, 3, {0, 0, 0}},
-                      SequenceCase{"negative mode stays", -1, 3, {0, 0, 0}}),
+                      SequenceCase{"single device in ping pong stays", 1, 0, {0, 0, 0}},
+                      SequenceCase{"single device at random stays", 2, 0, {0, 0, 0}}),
     mqrv::test::caseName<SequenceCase>);
 
-TEST_F(GroupAdvance, ForwardWrapsAtOnceWhenTheOpenDeviceIsBeyondTheTotal)
+// Instance 3 of 3 removed and the total set to 2: the first device opens at
+// once, and the next hit plays through it.
+TEST_F(GroupAdvance, ALowerTotalOpensTheFirstDeviceAtOnce)
 {
-    EXPECT_EQ(openDevices(0, 2, 2, 5), (std::vector<int>{5, 0, 1}));
+    auto& d0 = addProcessor(0);
+    auto& d1 = addProcessor(1);
+    record().groups[0].setLastDevice(2);
+    setOpenDevice(2);
+
+    for (auto* p : {&d0, &d1})
+        EXPECT_EQ(process(*p, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
+
+    ASSERT_TRUE(record().groups[0].setLastDevice(1));
+    EXPECT_EQ(openDevice(), 0);
+
+    EXPECT_GT(process(d0, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
+    EXPECT_EQ(process(d1, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
 }
 
 TEST_F(GroupAdvance, RandomFavoursTheLastDevice)
@@ -110,7 +124,7 @@ TEST_F(GroupAdvance, HitsAreRoutedRoundTheGroup)
 {
     for (int d = 0; d < 3; ++d)
         addProcessor(d);
-    record().lastDevice[0] = 2;
+    record().groups[0].setLastDevice(2);
 
     std::vector<int> routedTo;
 
@@ -143,9 +157,9 @@ TEST_F(GroupAdvance, GroupsAreIsolated)
 {
     auto& a = addProcessor(0, 0);
     auto& b = addProcessor(0, 1);
-    record().lastDevice[0] = 1;
-    record().lastDevice[1] = 1;
-    record().groups[1].threshold = 1.0f;
+    record().groups[0].setLastDevice(1);
+    record().groups[1].setLastDevice(1);
+    record().groups[1].setThreshold(1.0f);
 
     a.triggerValue = 1.0f;
     process(a, 10000);
@@ -154,15 +168,15 @@ TEST_F(GroupAdvance, GroupsAreIsolated)
 
     EXPECT_EQ(openDevice(0), 1);
     EXPECT_EQ(openDevice(1), 0);
-    EXPECT_EQ(record().groups[1].threshold.load(), 1.0f);
-    EXPECT_EQ(record().groups[0].threshold.load(), 0.4f);
+    EXPECT_EQ(record().groups[1].settings().threshold, 1.0f);
+    EXPECT_EQ(record().groups[0].settings().threshold, 0.4f);
 }
 
 TEST_F(GroupAdvance, MissingOpenDeviceKeepsTheGroupSilentUntilATrigger)
 {
     auto& d0 = addProcessor(0);
     auto& d1 = addProcessor(1);
-    record().lastDevice[0] = 1;
+    record().groups[0].setLastDevice(3);
     setOpenDevice(3); // no such device loaded
 
     for (auto* p : {&d0, &d1})

@@ -59,8 +59,8 @@ class LookaheadEngine : public EngineFixture
     void useShortEnvelope(int lookahead)
     {
         auto& s = record().groups[0];
-        s.hold = 0.02f;
-        s.lookahead = lookahead;
+        s.setHold(0.02f);
+        s.setLookahead(lookahead);
     }
 
     static constexpr int envelopeSounding = 72;
@@ -87,7 +87,7 @@ TEST_F(LookaheadEngine, LatencyIsTheLookaheadAtTheRate)
         for (int choice = 0; choice < GroupChoices::lookaheadCount; ++choice)
         {
             auto& p = addProcessor(0, 0, rate);
-            record().groups[0].lookahead = choice;
+            record().groups[0].setLookahead(choice);
             p.updateLatency();
             EXPECT_EQ(p.getLatencySamples(),
                       std::lround(GroupChoices::lookaheadMilliseconds[choice] * rate / 1000.0))
@@ -98,7 +98,7 @@ TEST_F(LookaheadEngine, LatencyIsTheLookaheadAtTheRate)
 TEST_F(LookaheadEngine, AChoiceOffTheListIsNoDelay)
 {
     auto& p = addProcessor();
-    record().groups[0].lookahead = 9;
+    record().groups[0].setLookahead(9);
     p.updateLatency();
     EXPECT_EQ(p.getLatencySamples(), 0);
     EXPECT_EQ(p.lookaheadDelay(), 0);
@@ -165,7 +165,7 @@ TEST_P(HandOver, NextDeviceListensFromTheSampleAfterTheDelayedEnvelopeEnds)
     const auto& c = GetParam();
     addProcessor(0);
     addProcessor(1);
-    record().lastDevice[0] = 1;
+    record().groups[0].setLastDevice(1);
     useShortEnvelope(2);
 
     const int first = 1000;
@@ -201,9 +201,9 @@ TEST_F(LookaheadEngine, TriggerWhileAStartWaitsStartsNowAndOnlyOnce)
 TEST_F(LookaheadEngine, SwitchingOnStartsTheDelayFromSilence)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
+    record().groups[0].setThreshold(1.0f);
     process(p, 512, 0.3f, 0.3f);
-    record().groups[0].lookahead = 1;
+    record().groups[0].setLookahead(1);
     p.triggerValue = 1.0f;
 
     // Gain 1 from the first sample on, over a line that held nothing yet.

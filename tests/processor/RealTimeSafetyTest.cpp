@@ -104,8 +104,8 @@ TEST_F(RealTimeSafety, ProcessingAllocatesNothingAndTakesNoLock)
 {
     auto& d0 = addProcessor(0);
     auto& d1 = addProcessor(1);
-    record().lastDevice[0] = 1;
-    record().groups[0].mode = MQRV_Singleton::Random;
+    record().groups[0].setLastDevice(1);
+    record().groups[0].setMode(MQRV_Singleton::Random);
 
     // Hits, envelopes, hand-overs and the idle device, over many blocks.
     EXPECT_EQ(countWhileProcessing(d0, 200, 0.6f), std::make_pair(0, 0));
@@ -120,12 +120,12 @@ TEST_F(RealTimeSafety, LookaheadAndItsChangesAllocateNothingAndTakeNoLock)
 {
     auto& d0 = addProcessor(0);
     auto& d1 = addProcessor(1);
-    record().lastDevice[0] = 1;
+    record().groups[0].setLastDevice(1);
 
     for (int choice : {3, 1, 0, 2})
     {
-        record().groups[0].lookahead = choice;
-        record().groups[0].rearm = choice;
+        record().groups[0].setLookahead(choice);
+        record().groups[0].setRearm(choice);
         EXPECT_EQ(countWhileProcessing(d0, 100, 0.6f), std::make_pair(0, 0));
         EXPECT_EQ(countWhileProcessing(d1, 100, 0.6f), std::make_pair(0, 0));
         EXPECT_EQ(countWhileProcessing(d1, 10, 0.6f, true), std::make_pair(0, 0));
@@ -135,7 +135,7 @@ TEST_F(RealTimeSafety, LookaheadAndItsChangesAllocateNothingAndTakeNoLock)
 TEST_F(RealTimeSafety, OnlyTheHostNotificationLocks)
 {
     auto& p = addProcessor();
-    record().groups[0].threshold = 1.0f;
+    record().groups[0].setThreshold(1.0f);
     p.notifyTriggerEnd = true;
     p.triggerValue = 1.0f;
 

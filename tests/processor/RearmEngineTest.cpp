@@ -16,8 +16,8 @@ class RearmEngine : public EngineFixture
     {
         auto& p = addProcessor();
         auto& s = record().groups[0];
-        s.hold = 0.02f;
-        s.rearm = 2;
+        s.setHold(0.02f);
+        s.setRearm(2);
         p.triggerValue = 1.0f;
         process(p, 512, 0.6f, 0.6f);
         return p;
@@ -56,7 +56,7 @@ TEST_F(RearmEngine, ManualTriggerIsNotAffected)
 TEST_F(RearmEngine, NowArmsAWaitingDeviceAtOnce)
 {
     auto& p = waitingDevice();
-    record().groups[0].rearm = 0;
+    record().groups[0].setRearm(0);
     const auto g = gains(p, 512, 0.6f);
     EXPECT_EQ(g[198], 0.0f);
     EXPECT_EQ(g[199], 1.0f);
@@ -65,7 +65,7 @@ TEST_F(RearmEngine, NowArmsAWaitingDeviceAtOnce)
 TEST_F(RearmEngine, OffNeverWaits)
 {
     auto& p = addProcessor();
-    record().groups[0].hold = 0.02f;
+    record().groups[0].setHold(0.02f);
     p.triggerValue = 1.0f;
     process(p, 512, 0.6f, 0.6f);
     EXPECT_EQ(p.openLight.load(), MardonQrvAudioProcessor::openLightArmed);

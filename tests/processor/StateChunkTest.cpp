@@ -39,11 +39,14 @@ class StateChunk : public EngineFixture
     {
         std::vector<float> values{static_cast<float>(p.deviceNumber.load()),
                                   static_cast<float>(p.groupNumber.load())};
-        for (const auto& g : record().groups)
-            values.insert(values.end(), {g.threshold.load(), g.attack.load(), g.decay.load(),
-                                         g.hold.load(), static_cast<float>(g.mode.load())});
-        for (const auto& d : record().lastDevice)
-            values.push_back(static_cast<float>(d.load()));
+        for (const auto& group : record().groups)
+        {
+            const auto g = group.settings();
+            values.insert(values.end(),
+                          {g.threshold, g.attack, g.decay, g.hold, static_cast<float>(g.mode),
+                           static_cast<float>(g.lastDevice), static_cast<float>(g.lookahead),
+                           static_cast<float>(g.rearm), static_cast<float>(g.detect)});
+        }
         return values;
     }
 };
@@ -58,12 +61,12 @@ TEST_F(StateChunk, SaveWritesTheInstancesGroup)
 {
     auto& p = addProcessor(3, 2);
     auto& g = record().groups[2];
-    record().lastDevice[2] = 5;
-    g.mode = 1;
-    g.attack = 0.25f;
-    g.hold = 0.5f;
-    g.decay = 0.75f;
-    g.threshold = 1.0f;
+    record().groups[2].setLastDevice(5);
+    g.setMode(1);
+    g.setAttack(0.25f);
+    g.setHold(0.5f);
+    g.setDecay(0.75f);
+    g.setThreshold(1.0f);
 
     // Little-endian floats: 0.25, 0.5, 0.75, 1.0.
     const std::vector<uint8_t> expected{0x01, 0x03, 0x02, 0x05, 0x01, 0x00, 0x00,
@@ -75,27 +78,27 @@ TEST_F(StateChunk, SaveWritesTheInstancesGroup)
 TEST_F(StateChunk, RestoreMovesTheInstanceAndSetsOnlyItsNewGroup)
 {
     auto& p = addProcessor(3, 2);
-    record().groups[2].threshold = 0.9f;
-    record().lastDevice[2] = 4;
-    record().groups[0].threshold = 0.1f;
+    record().groups[2].setThreshold(0.9f);
+    record().groups[2].setLastDevice(4);
+    record().groups[0].setThreshold(0.1f);
 
     restore(p, freshChunk);
 
     EXPECT_EQ(p.deviceNumber.load(), 0);
     EXPECT_EQ(p.groupNumber.load(), 0);
-    EXPECT_EQ(record().groups[0].threshold.load(), 0.4f);
-    EXPECT_EQ(record().groups[2].threshold.load(), 0.9f);
-    EXPECT_EQ(record().lastDevice[2].load(), 4);
+    EXPECT_EQ(record().groups[0].settings().threshold, 0.4f);
+    EXPECT_EQ(record().groups[2].settings().threshold, 0.9f);
+    EXPECT_EQ(record().groups[2].lastDevice(), 4);
 }
 
 TEST_F(StateChunk, RoundTripsTheKnobsBitForBit)
 {
     auto& a = addProcessor(1, 4);
     auto& g = record().groups[4];
-    g.attack = 0.123456789f;
-    g.hold = std::nextafter(0.2f, 1.0f);
-    g.decay = 1e-7f;
-    g.threshold = 0.999999f;
+    g.setAttack(0.123456789f);
+    g.setHold(std::nextafter(0.2f, 1.0f));
+    g.setDecay(1e-7f);
+    g.setThreshold(0.999999f);
     const auto chunk = saved(a);
 
     // Every instance closed and the framework shut down: b starts from a
@@ -109,17 +112,19 @@ TEST_F(StateChunk, RoundTripsTheKnobsBitForBit)
     EXPECT_EQ(b.deviceNumber.load(), 1);
 }
 
-TEST_F(StateChunk, SignedBytesAreRestoredAsSigned)
+// A device beyond the group's total is a state the panel can leave: it is
+// restored, and that device stays silent.
+TEST_F(StateChunk, ADeviceBeyondTheTotalIsKept)
 {
     auto& p = addProcessor();
     auto chunk = freshChunk;
-    chunk[1] = 0xff;
-    chunk[3] = 0xfe;
-    chunk[4] = 0x80;
+    chunk[1] = 5;
+    chunk[3] = 2;
     restore(p, chunk);
-    EXPECT_EQ(p.deviceNumber.load(), -1);
-    EXPECT_EQ(record().lastDevice[0].load(), -2);
-    EXPECT_EQ(record().groups[0].mode.load(), -128);
+    EXPECT_EQ(p.deviceNumber.load(), 5);
+    EXPECT_EQ(record().groups[0].lastDevice(), 2);
+    EXPECT_EQ(saved(p), chunk);
+    EXPECT_EQ(process(p, 4000).getMagnitude(0, 0, 4000), 0.0f);
 }
 
 struct ShortChunkCase
@@ -134,7 +139,9 @@ class ShortChunk : public StateChunk, public ::testing::WithParamInterface<Short
 {
 };
 
-TEST_P(ShortChunk, MissingFieldsReadAsZero)
+// A chunk that does not hold the first settings whole is damaged: it is
+// ignored whole, and the instance keeps what it had.
+TEST_P(ShortChunk, OnlyWholeFirstSettingsAreRead)
 {
     auto& p = addProcessor(5, 0);
     auto chunk = freshChunk;
@@ -144,16 +151,16 @@ TEST_P(ShortChunk, MissingFieldsReadAsZero)
 
     EXPECT_EQ(p.deviceNumber.load(), GetParam().device);
     EXPECT_EQ(p.groupNumber.load(), 0);
-    EXPECT_EQ(record().groups[0].attack.load(), GetParam().attack);
-    EXPECT_EQ(record().groups[0].threshold.load(), GetParam().threshold);
+    EXPECT_EQ(record().groups[0].settings().attack, GetParam().attack);
+    EXPECT_EQ(record().groups[0].settings().threshold, GetParam().threshold);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, ShortChunk,
-    ::testing::Values(ShortChunkCase{0, 0, 0.0f, 0.0f}, ShortChunkCase{2, 2, 0.0f, 0.0f},
-                      ShortChunkCase{8, 2, 0.0f, 0.0f}, ShortChunkCase{9, 2, 0.001f, 0.0f},
-                      ShortChunkCase{20, 2, 0.001f, 0.0f}, ShortChunkCase{21, 2, 0.001f, 0.4f},
-                      ShortChunkCase{40, 2, 0.001f, 0.4f}));
+    ::testing::Values(ShortChunkCase{0, 5, 0.001f, 0.4f}, ShortChunkCase{1, 5, 0.001f, 0.4f},
+                      ShortChunkCase{2, 5, 0.001f, 0.4f}, ShortChunkCase{8, 5, 0.001f, 0.4f},
+                      ShortChunkCase{9, 5, 0.001f, 0.4f}, ShortChunkCase{20, 5, 0.001f, 0.4f},
+                      ShortChunkCase{21, 2, 0.001f, 0.4f}, ShortChunkCase{40, 2, 0.001f, 0.4f}));
 
 struct DamagedChunkCase
 {
@@ -168,8 +175,8 @@ class DamagedChunk : public StateChunk, public ::testing::WithParamInterface<Dam
 TEST_P(DamagedChunk, IsIgnoredWhole)
 {
     auto& p = addProcessor(2, 1);
-    record().groups[1].threshold = 0.3f;
-    record().lastDevice[1] = 2;
+    record().groups[1].setThreshold(0.3f);
+    record().groups[1].setLastDevice(2);
     const auto before = snapshot(p);
     const auto savedBefore = saved(p);
 
@@ -184,6 +191,13 @@ std::vector<uint8_t> withGroup(uint8_t group)
 {
     auto chunk = freshChunk;
     chunk[2] = group;
+    return chunk;
+}
+
+std::vector<uint8_t> withByte(size_t offset, uint8_t value)
+{
+    auto chunk = freshChunk;
+    chunk[offset] = value;
     return chunk;
 }
 
@@ -214,6 +228,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedChunkCase{"group nine", withGroup(9)},
         DamagedChunkCase{"group minus one", withGroup(0xff)},
         DamagedChunkCase{"group 127", withGroup(0x7f)},
+        DamagedChunkCase{"device minus three", withByte(1, 0xfd)},
+        DamagedChunkCase{"device twelve", withByte(1, 12)},
+        DamagedChunkCase{"last device 100", withByte(3, 100)},
+        DamagedChunkCase{"last device twelve", withByte(3, 12)},
+        DamagedChunkCase{"last device minus two", withByte(3, 0xfe)},
+        DamagedChunkCase{"mode three", withByte(4, 3)},
+        DamagedChunkCase{"mode seven", withByte(4, 7)},
+        DamagedChunkCase{"mode minus 128", withByte(4, 0x80)},
+        DamagedChunkCase{"attack of twenty", withFloat(freshChunk, 5, 20.0f)},
+        DamagedChunkCase{"attack of a million", withFloat(freshChunk, 5, 1e6f)},
+        DamagedChunkCase{"hold of fifty", withFloat(freshChunk, 9, 50.0f)},
+        DamagedChunkCase{"decay below zero", withFloat(freshChunk, 13, -0.5f)},
+        DamagedChunkCase{"threshold above one", withFloat(freshChunk, 17, 1.5f)},
+        DamagedChunkCase{"empty", {}}, DamagedChunkCase{"one byte", {0x01}},
+        DamagedChunkCase{"twenty bytes",
+                         std::vector<uint8_t>(freshChunk.begin(), freshChunk.end() - 1)},
         DamagedChunkCase{"attack not a number",
                          withFloat(freshChunk, 5, std::numeric_limits<float>::quiet_NaN())},
         DamagedChunkCase{"hold infinite",
@@ -235,7 +265,7 @@ TEST_F(StateChunk, LastGroupSlotIsReachableOnlyThroughAChunk)
     auto& p = addProcessor();
     restore(p, withGroup(8));
     EXPECT_EQ(p.groupNumber.load(), 8);
-    EXPECT_EQ(record().groups[8].threshold.load(), 0.4f);
+    EXPECT_EQ(record().groups[8].settings().threshold, 0.4f);
     EXPECT_EQ(saved(p), withGroup(8));
 }
 
@@ -269,14 +299,14 @@ TEST_P(LaterSettings, RestoresAndSavesTheChoices)
 {
     const auto& c = GetParam();
     auto& p = addProcessor();
-    record().groups[0].lookahead = 2;
-    record().groups[0].rearm = 3;
-    record().groups[0].detect = 1;
+    record().groups[0].setLookahead(2);
+    record().groups[0].setRearm(3);
+    record().groups[0].setDetect(1);
     restore(p, c.chunk);
 
-    EXPECT_EQ(record().groups[0].lookahead.load(), c.lookahead);
-    EXPECT_EQ(record().groups[0].rearm.load(), c.rearm);
-    EXPECT_EQ(record().groups[0].detect.load(), c.detect);
+    EXPECT_EQ(record().groups[0].settings().lookahead, c.lookahead);
+    EXPECT_EQ(record().groups[0].settings().rearm, c.rearm);
+    EXPECT_EQ(record().groups[0].settings().detect, c.detect);
     EXPECT_EQ(saved(p), c.saved);
 }
 

@@ -82,7 +82,7 @@ TEST_P(DeleteDuringNotice, DeleteWaitsForTheRunningHandler)
         HeldHost host;
         const mqrv::test::MessageThread messages;
         auto device = std::make_unique<MardonQrvAudioProcessor>();
-        device->shared->groups[0].lookahead.store(0);
+        device->shared->groups[0].setLookahead(0);
         device->setRateAndBufferSizeDetails(44100.0, 512);
         device->prepareToPlay(44100.0, 512);
         // The notice of that first prepare is delivered before the host listens.
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PostCase{"Prepare",
                              [](MardonQrvAudioProcessor& p)
                              {
-                                 p.shared->groups[0].lookahead.store(lookahead10ms);
+                                 p.shared->groups[0].setLookahead(lookahead10ms);
                                  p.prepareToPlay(44100.0, 512);
                              }},
                     // The restore posts the latency and the editor's repaint.

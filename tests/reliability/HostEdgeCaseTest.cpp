@@ -97,7 +97,7 @@ class HostEdgeCase : public testing::TestWithParam<Format>
 {
 };
 
-TEST_P(HostEdgeCase, RateChangeAppliesToStagesThatBeginAfterIt)
+TEST_P(HostEdgeCase, APrepareAtANewRateStartsAfreshAndTimesTheNextEnvelope)
 {
     auto instance = loadAt(GetParam(), 44100.0, 256);
     ASSERT_NE(instance, nullptr);
@@ -108,11 +108,9 @@ TEST_P(HostEdgeCase, RateChangeAppliesToStagesThatBeginAfterIt)
     instance->prepareToPlay(96000.0, 256);
     const auto rest = run(*instance, 20000, 256);
     out.insert(out.end(), rest.begin(), rest.end());
-    // The hold began at 44100 Hz and runs on at that length. The LV2 host
-    // makes a new instance of the plug-in for every prepare (an LV2 instance
-    // keeps the rate it was made with), so there the envelope ends with the
-    // old instance.
-    EXPECT_NEAR(countOpen(out), GetParam() == Format::lv2 ? 1024 : 7057, 2);
+    // A release and a prepare start the device afresh: the envelope under way
+    // plays no further, in every format.
+    EXPECT_NEAR(countOpen(out), 1024, 2);
 
     trigger(*instance);
     EXPECT_NEAR(countOpen(run(*instance, 20000, 256)), 0.16 * 96000.0 + 1.0, 2.0);

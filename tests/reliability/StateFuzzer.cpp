@@ -30,9 +30,9 @@ std::vector<float> snapshot(MardonQrvAudioProcessor& p)
     {
         const auto& s = p.shared->groups[g];
         values.insert(values.end(),
-                      {s.threshold.load(), s.attack.load(), s.hold.load(), s.decay.load(),
-                       static_cast<float>(s.mode.load()), static_cast<float>(s.lookahead.load()),
-                       static_cast<float>(p.shared->lastDevice[g].load())});
+                      {s.settings().threshold, s.settings().attack, s.settings().hold, s.settings().decay,
+                       static_cast<float>(s.settings().mode), static_cast<float>(s.settings().lookahead),
+                       static_cast<float>(p.shared->groups[g].lastDevice())});
     }
 
     return values;
@@ -112,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto first = saved(p);
     // The chunk ends after its last setting that is not at its default.
     const auto& settings = p.shared->groups[p.groupNumber.load()];
-    const size_t later = settings.detect.load() != 0      ? 3u
-                         : settings.rearm.load() != 0     ? 2u
-                         : settings.lookahead.load() != 0 ? 1u
+    const size_t later = settings.settings().detect != 0      ? 3u
+                         : settings.settings().rearm != 0     ? 2u
+                         : settings.settings().lookahead != 0 ? 1u
                                                           : 0u;
     check(first.getSize() == MardonQrvAudioProcessor::stateChunkSize + later);
     p.setStateInformation(first.getData(), static_cast<int>(first.getSize()));

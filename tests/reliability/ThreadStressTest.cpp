@@ -124,32 +124,32 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
         switch (random() % 10)
         {
             case 0:
-                s.threshold = knob(random, 1001);
+                s.setThreshold(knob(random, 1001));
                 break;
             case 1:
-                s.attack = knob(random, 100);
+                s.setAttack(knob(random, 100));
                 break;
             case 2:
-                s.hold = knob(random, 100);
+                s.setHold(knob(random, 100));
                 break;
             case 3:
-                s.decay = knob(random, 100);
+                s.setDecay(knob(random, 100));
                 break;
             case 4:
-                s.mode = static_cast<int>(random() % 3);
+                s.setMode(static_cast<int>(random() % 3));
                 break;
             case 5:
-                p->shared->lastDevice[group] = static_cast<int>(random() % 4);
+                s.setLastDevice(static_cast<int>(random() % 4));
                 break;
             case 6:
                 p->deviceNumber = static_cast<int>(random() % 4);
                 break;
             case 7:
-                s.lookahead = static_cast<int>(random() % GroupChoices::lookaheadCount);
+                s.setLookahead(static_cast<int>(random() % GroupChoices::lookaheadCount));
                 p->latencyMayHaveChanged();
                 break;
             case 8:
-                s.rearm = static_cast<int>(random() % GroupChoices::rearmCount);
+                s.setRearm(static_cast<int>(random() % GroupChoices::rearmCount));
                 break;
             default:
                 p->notifyTriggerEnd = true;
@@ -218,7 +218,7 @@ TEST(ThreadStress, SurvivesAHostileHost)
         StateChunk::write(fields, chunk);
         group.back()->setStateInformation(chunk.getData(), static_cast<int>(chunk.getDataSize()));
     }
-    group[0]->shared->turn[1] = 0;
+    group[0]->shared->groups[1].restart(0);
 
     std::vector<int> routedTo;
     juce::AudioBuffer<float> buffer(2, 400);

@@ -27,6 +27,15 @@ const Field vst2 = [](const RenderOptions& o)
 const Field overwrite = [](const RenderOptions& o) { return juce::String(o.overwrite ? 1 : 0); };
 const Field input = [](const RenderOptions& o) { return o.input.getFullPathName(); };
 const Field output = [](const RenderOptions& o) { return o.outputFolder.getFullPathName(); };
+const Field inputs = [](const RenderOptions& o)
+{
+    juce::StringArray paths;
+    for (const auto& file : o.inputs)
+        paths.add(file.getFullPathName());
+    return paths.joinIntoString(" ");
+};
+const Field jobs = [](const RenderOptions& o) { return juce::String(o.jobs); };
+const Field hitMap = [](const RenderOptions& o) { return juce::String(o.hitMap ? 1 : 0); };
 
 const juce::File work("/tmp/qrv-work");
 
@@ -87,7 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"overwrite", {"--overwrite"}, overwrite, "1"},
         ParseCase{
             "relative input", {"--input", "drums/kick.wav"}, input, "/tmp/qrv-work/drums/kick.wav"},
-        ParseCase{"absolute output", {"--out", "/tmp/elsewhere"}, output, "/tmp/elsewhere"}),
+        ParseCase{"absolute output", {"--out", "/tmp/elsewhere"}, output, "/tmp/elsewhere"},
+        ParseCase{"several inputs after one --input",
+                  {"--input", "a.wav", "b.flac", "--devices", "2"},
+                  inputs,
+                  "/tmp/qrv-work/a.wav /tmp/qrv-work/b.flac"},
+        ParseCase{"--input given twice",
+                  {"--input=a.wav", "--input", "b.wav"},
+                  inputs,
+                  "/tmp/qrv-work/a.wav /tmp/qrv-work/b.wav"},
+        ParseCase{"the first of several inputs",
+                  {"--input", "a.wav", "b.wav"},
+                  input,
+                  "/tmp/qrv-work/a.wav"},
+        ParseCase{"no arguments, one job per core", {}, jobs, "0"},
+        ParseCase{"most jobs", {"--jobs", "256"}, jobs, "256"},
+        ParseCase{"no arguments, no hit map", {}, hitMap, "0"},
+        ParseCase{"hit map", {"--hit-map"}, hitMap, "1"}),
     test::caseName<ParseCase>);
 
 struct RefusedCase
@@ -125,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"infinite attack", {"--attack", "inf"}, "--attack"},
         RefusedCase{"empty input path", {"--input="}, "--input"},
         RefusedCase{"rearm value given to lookahead", {"--lookahead", "100"}, "--lookahead"},
-        RefusedCase{"detect by its number", {"--detect", "1"}, "--detect"}),
+        RefusedCase{"detect by its number", {"--detect", "1"}, "--detect"},
+        RefusedCase{"no jobs", {"--jobs", "0"}, "--jobs"},
+        RefusedCase{"one job too many", {"--jobs", "257"}, "--jobs"},
+        RefusedCase{"a value given to the hit map", {"--hit-map=yes"}, "--hit-map"}),
     test::caseName<RefusedCase>);
 } // namespace
 } // namespace mqrv::render

@@ -102,9 +102,17 @@ INSTANTIATE_TEST_SUITE_P(
                    16,
                    4000,
                    {},
-                   "8 of 16 hits in the input (onsets: a sample above the threshold after 25 ms "
-                   "below it) came while an envelope played, and no device took them: the median "
-                   "gap between hits is 91 ms, the envelope lasts 160 ms.",
+                   "8 of 16 hits that the Classic detector finds in the input came while every "
+                   "device was busy or waiting, and no device took them: the median gap between "
+                   "hits is 91 ms, the envelope lasts 160 ms.",
+                   "--hold",
+                   16},
+        AdviceCase{"Drums hits closer than the envelope",
+                   16,
+                   4000,
+                   {"--detect", "drums"},
+                   "8 of 16 hits that the Drums detector finds in the input came while every "
+                   "device was busy or waiting",
                    "--hold",
                    16},
         // 9 ms between bursts: the input is never quiet for 10 ms. Short

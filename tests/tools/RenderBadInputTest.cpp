@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace mqrv::test
@@ -211,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
                 "--view 0.2:2 goes beyond the end of the input (0.61 s)"},
         BadCase{"View wholly after the input", options({"--view=5:6"}),
                 "--view 5:6 goes beyond the end of the input (0.61 s)"},
+        BadCase{"View that starts after the input", options({"--view", "0.6125:0.614"}),
+                "--view 0.6125:0.614 starts at or after the end of the input (0.61 s)"},
+        BadCase{"Header-only WAV that claims 2 s",
+                [](const juce::File& work) -> juce::StringArray
+                {
+                    // 44 bytes: a 16-bit stereo header whose data chunk claims 2 s.
+                    juce::MemoryOutputStream header;
+                    header.write("RIFF", 4);
+                    header.writeInt(36 + 352800);
+                    header.write("WAVEfmt ", 8);
+                    for (const int field : {16, 0x20001, 44100, 176400, 0x100004})
+                        header.writeInt(field);
+                    header.write("data", 4);
+                    header.writeInt(352800);
+                    const auto input = work.getChildFile("empty.wav");
+                    input.replaceWithData(header.getData(), header.getDataSize());
+                    return {"--input", input.getFullPathName(), "--out",
+                            work.getChildFile("out").getFullPathName()};
+                },
+                "empty.wav holds no samples (its header claims 2.00 s)"},
+        BadCase{"64-bit float WAV",
+                [](const juce::File& work) -> juce::StringArray
+                {
+                    juce::MemoryOutputStream file;
+                    file.write("RIFF", 4);
+                    file.writeInt(36 + 1600);
+                    file.write("WAVEfmt ", 8);
+                    for (const int field : {16, 0x10003, 44100, 352800, 0x400008})
+                        file.writeInt(field);
+                    file.write("data", 4);
+                    file.writeInt(1600);
+                    for (int i = 0; i < 200; ++i)
+                        file.writeDouble(0.5 * std::sin(i * 0.1));
+                    const auto input = work.getChildFile("double.wav");
+                    input.replaceWithData(file.getData(), file.getDataSize());
+                    return {"--input", input.getFullPathName(), "--out",
+                            work.getChildFile("out").getFullPathName()};
+                },
+                "double.wav: it is a 64-bit float WAV file, which qrv-render does not read"},
+        BadCase{"LV2 plug-in that is no bundle",
+                [](const juce::File& work)
+                {
+                    const auto fake = work.getChildFile("fake.lv2");
+                    fake.createDirectory();
+                    return withGoodInput(work, {"--plugin", fake.getFullPathName()});
+                },
+                "fake.lv2 is no LV2 bundle: an LV2 plug-in is a folder with a manifest.ttl"},
         BadCase{"Detect not on the list", options({"--detect", "snare"}),
                 "--detect takes classic or drums, not 'snare'"},
         BadCase{"Unknown option", options({"--speed", "2"}), "unknown option '--speed'"},

@@ -23,11 +23,34 @@ int RenderRun::hitsOf(int device) const
     return std::regex_search(output, match, line) ? std::stoi(match[1].str()) : -1;
 }
 
+namespace
+{
+RenderRun runCommand(const juce::StringArray& command);
+}
+
 RenderRun runRender(const juce::StringArray& arguments)
 {
     juce::StringArray command(MQRV_RENDER_PROGRAM);
     command.addArray(arguments);
+    return runCommand(command);
+}
 
+RenderRun runRenderLimited(const juce::StringArray& arguments, juce::int64 largestFileBytes)
+{
+    // The shell's limit counts blocks of 512 bytes; a write past it fails
+    // instead of ending the program.
+    juce::StringArray command{"/bin/sh", "-c",
+                              "trap '' XFSZ; ulimit -f " + juce::String(largestFileBytes / 512) +
+                                  " && exec \"$0\" \"$@\"",
+                              MQRV_RENDER_PROGRAM};
+    command.addArray(arguments);
+    return runCommand(command);
+}
+
+namespace
+{
+RenderRun runCommand(const juce::StringArray& command)
+{
     // The hosted plug-ins connect to an X display for their message thread
     // (":0" when DISPLAY is unset); a private display of another test that
     // goes away mid-run would end the program. A render needs no display.
@@ -54,6 +77,7 @@ RenderRun runRender(const juce::StringArray& arguments)
     run.exitCode = static_cast<int>(process.getExitCode());
     return run;
 }
+} // namespace
 
 BurstSignal BurstSignal::regular(int count, juce::int64 spacing, juce::int64 first)
 {

@@ -24,6 +24,10 @@ struct RenderRun
 // Runs qrv-render with these arguments (no shell) and waits for it.
 RenderRun runRender(const juce::StringArray& arguments);
 
+// The same with no file it writes allowed past that many bytes (a multiple
+// of 512), as on a disk that fills up: a write beyond fails.
+RenderRun runRenderLimited(const juce::StringArray& arguments, juce::int64 largestFileBytes);
+
 constexpr double testRate = 44100.0;
 constexpr float burstLevel = 0.9f;
 constexpr float backgroundLevel = 0.05f;

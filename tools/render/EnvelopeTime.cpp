@@ -1,53 +1,11 @@
 #include "EnvelopeTime.h"
 
-#include "EnvelopeFacts.h"
+#include "Envelope.h"
 
 #include <cmath>
 
 namespace mqrv::render
 {
-namespace
-{
-// Stages longer than the longest knob setting at the highest rate end here.
-constexpr juce::int64 longestStage = 1 << 26;
-
-float stepFor(float knob, int sampleRate)
-{
-    const float v = juce::jmax(knob, EnvelopeFacts::smallestStageKnob);
-    return 1.0f / (v * v * (static_cast<float>(sampleRate) * 4.0f));
-}
-
-// Samples until a stage that moves by step from 0 passes 1, the passing one
-// included.
-juce::int64 risingStage(float step)
-{
-    float value = 0.0f;
-    juce::int64 count = 0;
-
-    do
-    {
-        value += step;
-        ++count;
-    } while (!(value > 1.0f) && count < longestStage);
-
-    return count;
-}
-
-juce::int64 fallingStage(float step)
-{
-    float value = 1.0f;
-    juce::int64 count = 0;
-
-    do
-    {
-        value -= step;
-        ++count;
-    } while (!(value < 0.0f) && count < longestStage);
-
-    return count;
-}
-} // namespace
-
 double EnvelopeTime::secondsFor(float knob)
 {
     return 4.0 * static_cast<double>(knob) * static_cast<double>(knob);
@@ -74,11 +32,6 @@ juce::String EnvelopeTime::text(double seconds)
 
 juce::int64 EnvelopeTime::samples(float attack, float hold, float decay, int sampleRate)
 {
-    juce::int64 count = risingStage(stepFor(attack, sampleRate));
-
-    if (hold > EnvelopeFacts::holdSkipLimit)
-        count += risingStage(stepFor(hold, sampleRate));
-
-    return count + fallingStage(stepFor(decay, sampleRate));
+    return Envelope::lengthInSamples({attack, hold, decay}, sampleRate);
 }
 } // namespace mqrv::render

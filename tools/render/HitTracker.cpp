@@ -1,6 +1,7 @@
 #include "HitTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mqrv::render
 {
@@ -19,16 +20,22 @@ void HitTracker::add(int device, const juce::AudioBuffer<float>& output, int cou
 
     for (int i = 0; i < count; ++i)
     {
-        if (left[i] == 0.0f && right[i] == 0.0f)
+        // A sample that is not a number sounds nothing.
+        const float magnitude = std::max(std::abs(left[i]), std::abs(right[i]));
+
+        if (!(magnitude > 0.0f) || !std::isfinite(magnitude))
             continue;
 
         const juce::int64 at = position + i;
 
         if (at - state.lastSound > shortestGap &&
             (state.hits.empty() || at - state.hits.back().start >= envelopeLength))
-            state.hits.push_back({at, at + 1, device});
+            state.hits.push_back({at, at + 1, device, magnitude});
         else
+        {
             state.hits.back().end = at + 1;
+            state.hits.back().peak = std::max(state.hits.back().peak, magnitude);
+        }
 
         state.lastSound = at;
     }

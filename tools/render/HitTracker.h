@@ -29,6 +29,7 @@ class HitTracker
         juce::int64 start = 0;
         juce::int64 end = 0; // one past the last sounding sample
         int device = 0;
+        float peak = 0.0f; // the largest magnitude of either channel
     };
 
     // envelopeLength: samples from an envelope's first to the one it ends on.

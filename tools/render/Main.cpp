@@ -1,7 +1,9 @@
+#include "LibraryRun.h"
 #include "PluginLocation.h"
 #include "RenderJob.h"
 #include "RenderOptions.h"
 #include "SilentLogger.h"
+#include "StopRequest.h"
 
 #include <juce_events/juce_events.h>
 
@@ -35,6 +37,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Interrupted, a render gives up and leaves no temporary file behind.
+    mqrv::render::StopRequest::install();
+
+    if (mqrv::render::rendersLibrary(parsed.options))
+        return mqrv::render::LibraryRun(parsed.options, arguments).run();
+
     // The plug-ins are hosted on this thread, the host's message thread.
     const juce::ScopedJuceInitialiser_GUI framework;
     const mqrv::render::SilentLogger quiet;
@@ -54,8 +62,17 @@ int main(int argc, char** argv)
     juce::String summary;
     juce::String error;
 
-    if (!job.run(summary, error))
-        return fail(error, 1);
+    const bool written = job.run(summary, error);
+
+    for (const auto& warning : job.getWarnings())
+        std::fprintf(stderr, "qrv-render: warning: %s\n", warning.toRawUTF8());
+
+    // A render that was stopped wrote nothing; one that finished before the
+    // signal came has its files.
+    if (!written)
+        return fail(error, mqrv::render::StopRequest::requested()
+                               ? mqrv::render::StopRequest::exitCode()
+                               : 1);
 
     std::fputs(summary.toRawUTF8(), stdout);
     return 0;

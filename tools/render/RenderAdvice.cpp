@@ -2,6 +2,7 @@
 
 #include "EnvelopeTime.h"
 #include "GroupChoices.h"
+#include "GroupFacts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,65 +52,111 @@ int RenderAdvice::shortestQuiet(double sampleRate)
 juce::StringArray RenderAdvice::lines(const Facts& facts)
 {
     juce::StringArray found;
+    const auto rearm = waitingToArm(facts);
 
-    for (const auto& line : {swallowed(facts), waitingToArm(facts), noHit(facts)})
+    for (const auto& line : {swallowed(facts, rearm.isNotEmpty()), rearm, noHit(facts)})
         if (line.isNotEmpty())
             found.add(line);
 
     return found;
 }
 
-juce::String RenderAdvice::swallowed(const Facts& facts)
+RenderAdvice::Untaken RenderAdvice::untaken(const Facts& facts, juce::int64 fittingEnvelope)
 {
-    const auto& onsets = facts.input->onsets();
     const auto& hits = *facts.hits;
-    int inside = 0;
+    const auto& findings = *facts.findings;
+    const auto before = static_cast<juce::int64>(takenBeforeSeconds * facts.sampleRate);
+    const auto after =
+        static_cast<juce::int64>(takenAfterSeconds * facts.sampleRate) + facts.options->blockSize;
+    Untaken result;
+    size_t next = 0; // the first hit not yet matched to a finding
 
-    // An onset inside an envelope, past its start, opens no device: the
-    // group's open device is the one playing. One envelope plays at a time,
-    // so only the last one to start before the onset can hold it.
-    for (const auto onset : onsets)
+    for (size_t i = 0; i < findings.size(); ++i)
     {
-        const auto after =
-            std::lower_bound(hits.begin(), hits.end(), onset,
+        const auto& finding = findings[i];
+
+        while (next < hits.size() && hits[next].start < finding.onset - before)
+            ++next;
+
+        if (next < hits.size() && hits[next].start <= finding.found + after)
+        {
+            ++next;
+            continue;
+        }
+
+        // One envelope plays at a time: only the last one to start before the
+        // finding can hold it.
+        const auto playing =
+            std::lower_bound(hits.begin(), hits.end(), finding.found,
                              [](const auto& hit, juce::int64 at) { return hit.start < at; });
 
-        if (after != hits.begin() && onset < std::prev(after)->end)
-            ++inside;
+        if (playing == hits.begin() ||
+            finding.found >= std::prev(playing)->start + facts.envelopeLength)
+            ++result.waiting;
+        else if (i > 0 && finding.found - findings[i - 1].found >= fittingEnvelope)
+            ++result.inEnvelopes;
     }
 
-    if (inside < fewestSwallowed || inside < swallowedShare * static_cast<double>(onsets.size()))
+    return result;
+}
+
+juce::String RenderAdvice::swallowed(const Facts& facts, bool rearmAdvised)
+{
+    const auto& findings = *facts.findings;
+
+    if (findings.size() < 2)
         return {};
 
     std::vector<juce::int64> gaps;
 
-    for (size_t i = 1; i < onsets.size(); ++i)
-        gaps.push_back(onsets[i] - onsets[i - 1]);
+    for (size_t i = 1; i < findings.size(); ++i)
+        gaps.push_back(findings[i].found - findings[i - 1].found);
 
     std::nth_element(gaps.begin(), gaps.begin() + static_cast<long>(gaps.size() / 2), gaps.end());
     const auto median = gaps[gaps.size() / 2];
+    const auto missed =
+        untaken(facts, static_cast<juce::int64>(envelopeShareOfGap * static_cast<double>(median)));
+    const auto worthAWord = [&findings](int count)
+    {
+        return count >= fewestSwallowed &&
+               count >= swallowedShare * static_cast<double>(findings.size());
+    };
+    const bool inEnvelopes = worthAWord(missed.inEnvelopes);
+
+    // Hits that came while the devices waited to arm are the re-arm advice's.
+    if (!inEnvelopes && (rearmAdvised || !worthAWord(missed.waiting)))
+        return {};
+
     const double rate = facts.sampleRate;
     const auto& options = *facts.options;
-
     juce::String line;
-    line << inside << " of " << static_cast<int>(onsets.size())
-         << " hits in the input (onsets: a sample above the threshold after "
-         << EnvelopeTime::text(onsetQuietSeconds)
-         << " below it) came while an envelope played, and no device took them: the median gap "
-            "between hits is "
+    line << (inEnvelopes ? missed.inEnvelopes : missed.waiting) << " of "
+         << static_cast<int>(findings.size()) << " hits that the " << detectName(options.detect)
+         << " detector finds in the input came while every device was busy or waiting, and no "
+            "device took them: the median gap between hits is "
          << milliseconds(median, rate) << ", the envelope lasts "
          << milliseconds(facts.envelopeLength, rate) << ".";
+
+    if (!inEnvelopes)
+    {
+        line << " They came after an envelope had ended, before the next device listened";
+
+        if (options.rearm > 0)
+            line << ": a shorter re-arm time lets it listen sooner (--rearm)";
+
+        return line;
+    }
 
     const double fit = envelopeShareOfGap * static_cast<double>(median) / rate -
                        EnvelopeTime::secondsFor(options.attack) -
                        EnvelopeTime::secondsFor(options.decay);
     const float hold = shownKnobBelow(EnvelopeTime::knobFor(fit));
 
-    if (fit > 0.0 && hold > 0.0f)
+    if (fit > 0.0 && hold > 0.0f && hold < options.hold)
         line << " A hold of " << knobText(hold) << " ("
              << EnvelopeTime::text(EnvelopeTime::secondsFor(hold)) << ") would fit: --hold "
              << knobText(hold);
-    else
+    else if (fit <= 0.0 || hold <= 0.0f)
         line << " Attack and decay alone last longer: shorten them (--attack, --decay)";
 
     return line;
@@ -191,7 +238,7 @@ juce::String RenderAdvice::noHit(const Facts& facts)
 
     const auto& options = *facts.options;
 
-    if (options.threshold >= 1.0f)
+    if (GroupFacts::isDetectionOff(options.threshold))
         return "no hit: a threshold of 1 turns detection off";
 
     const float highest = facts.input->highest();
@@ -207,7 +254,7 @@ juce::String RenderAdvice::noHit(const Facts& facts)
     line << "no hit: the highest sample of the input reaches " << juce::String(highestDb, 1)
          << " dBFS, ";
 
-    if (highest > options.threshold * options.threshold)
+    if (highest > GroupFacts::levelFor(options.threshold))
         line << "above the threshold's " << level << " but never for long enough to open the gate";
     else
         line << "under the threshold's " << level;

@@ -1,15 +1,20 @@
 #include "RenderJob.h"
 
+#include "DetectorFindings.h"
 #include "DeviceGroupHost.h"
 #include "EnvelopeTime.h"
+#include "GroupFacts.h"
+#include "HitMap.h"
 #include "HitTracker.h"
 #include "InputAnalysis.h"
 #include "InputMaterial.h"
 #include "OutputFolder.h"
+#include "PluginFile.h"
 #include "ProgressBar.h"
 #include "RenderAdvice.h"
 #include "RenderPicture.h"
 #include "RenderSummary.h"
+#include "StopRequest.h"
 #include "WaveformOverview.h"
 
 namespace mqrv::render
@@ -23,6 +28,8 @@ RenderJob::RenderJob(const RenderOptions& optionsToUse, const juce::File& defaul
 
 namespace
 {
+const char* const stoppedText = "stopped; nothing was written";
+
 // The stretch of the input that the picture draws, in samples, and whether a
 // strip of the whole input goes above it.
 struct PictureStretch
@@ -54,6 +61,15 @@ bool choosePictureStretch(const RenderOptions& options, const InputMaterial& inp
         }
 
         stretch.from = static_cast<juce::int64>(options.view.start * rate);
+
+        if (stretch.from >= length)
+        {
+            error = "--view " + juce::String(options.view.start) + ":" +
+                    juce::String(options.view.end) + " starts at or after the end of the input (" +
+                    juce::String(seconds, 2) + " s)";
+            return false;
+        }
+
         stretch.to = juce::jlimit<juce::int64>(stretch.from + 1, length,
                                                static_cast<juce::int64>(options.view.end * rate));
         return true;
@@ -75,7 +91,8 @@ struct Measured
           deviceWaves(static_cast<size_t>(options.devices),
                       WaveformOverview(RenderPicture::waveformColumns, stretch.from, stretch.to)),
           hits(options.devices, envelopeSamples, options.detect),
-          input(options.threshold * options.threshold,
+          findings(options.detect, options.threshold, sampleRate),
+          input(GroupFacts::levelFor(options.threshold),
                 juce::roundToInt(RenderAdvice::onsetQuietSeconds * sampleRate),
                 RenderAdvice::shortestQuiet(sampleRate)),
           envelopeLength(envelopeSamples)
@@ -86,6 +103,7 @@ struct Measured
     WaveformOverview wholeWave;
     std::vector<WaveformOverview> deviceWaves;
     HitTracker hits;
+    DetectorFindings findings;
     InputAnalysis input;
     juce::int64 envelopeLength;
     int latency = 0; // the largest a device reported, taken out of the files
@@ -138,6 +156,12 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
 
     for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
+        if (StopRequest::requested())
+        {
+            error = stoppedText;
+            return false;
+        }
+
         const int count =
             static_cast<int>(juce::jmin<juce::int64>(options.blockSize, total - position));
         const int inputCount =
@@ -149,6 +173,7 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
             measured.inputWave.add(block, inputCount, position);
             measured.wholeWave.add(block, inputCount, position);
             measured.input.add(block, inputCount, position);
+            measured.findings.add(block, inputCount, position);
         }
 
         for (int channel = 0; channel < 2; ++channel)
@@ -185,8 +210,8 @@ juce::String timedKnob(const char* name, float value)
 juce::String thresholdText(float threshold)
 {
     return "threshold " + knobText(threshold) +
-           (threshold >= 1.0f ? juce::String(" (detection off)")
-                              : " (" + thresholdDbText(threshold) + ")");
+           (GroupFacts::isDetectionOff(threshold) ? juce::String(" (detection off)")
+                                                  : " (" + thresholdDbText(threshold) + ")");
 }
 
 // What the picture shows, and how to draw another stretch.
@@ -217,6 +242,37 @@ juce::String pictureNote(const PictureStretch& stretch, const InputMaterial& inp
     return "";
 }
 
+// The format the plug-in file is loaded as, told by its name as the loader
+// tells it.
+juce::String formatNameOf(const juce::File& plugin)
+{
+    if (plugin.hasFileExtension("vst3"))
+        return "VST3";
+    if (plugin.hasFileExtension("lv2"))
+        return "LV2";
+    return "VST2";
+}
+
+// The hit map's files into their temporaries; false with the reason in error.
+bool writeHitMap(const RenderSummary& report, int devices, OutputFolder& outputs,
+                 juce::String& error)
+{
+    using Kind = OutputFolder::HitMapFile;
+    const std::pair<Kind, juce::MemoryBlock> files[] = {
+        {Kind::table, HitMap::table(report.hits, report.sampleRate)},
+        {Kind::labels, HitMap::labels(report.hits, report.sampleRate)},
+        {Kind::midi, HitMap::midi(report.hits, devices, report.sampleRate)}};
+
+    for (const auto& [kind, content] : files)
+        if (!outputs.writeHitMap(kind, content))
+        {
+            error = "cannot write " + outputs.hitMapFile(kind).getFullPathName();
+            return false;
+        }
+
+    return true;
+}
+
 RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin,
                           const InputMaterial& input, const OutputFolder& outputs,
                           const PictureStretch& stretch, const Measured& measured)
@@ -226,7 +282,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.inputDescription = input.getDescription();
     report.seconds = static_cast<double>(input.getLength()) / input.getSampleRate();
     report.sampleRate = input.getSampleRate();
-    report.formatName = options.format == PluginFormat::vst3 ? "VST3" : "VST2";
+    report.formatName = formatNameOf(plugin);
     report.devices = options.devices;
     report.group = groupName(options.group);
     report.mode = modeName(options.mode);
@@ -245,6 +301,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     facts.options = &options;
     facts.input = &measured.input;
     facts.hits = &report.hits;
+    facts.findings = &measured.findings.findings();
     facts.length = input.getLength();
     facts.sampleRate = input.getSampleRate();
     facts.envelopeLength = measured.envelopeLength;
@@ -315,19 +372,38 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     else if ((input = InputMaterial::open(options.input, error)) == nullptr)
         return false;
 
+    warnings = input->warnings();
+
+    if (input->getLength() > OutputFolder::mostStemFrames)
+    {
+        error = "the input " + input->getDescription() + " lasts " +
+                juce::String(static_cast<double>(input->getLength()) / input->getSampleRate(), 2) +
+                " s: its stems would pass 4 GiB, more than a WAV file holds; split it into "
+                "parts of at most " +
+                juce::String(
+                    static_cast<double>(OutputFolder::mostStemFrames) / input->getSampleRate(), 0) +
+                " s";
+        return false;
+    }
+
     PictureStretch stretch;
 
     if (!choosePictureStretch(options, *input, stretch, error))
         return false;
 
     auto outputs = OutputFolder::prepare(options.outputFolder, options.devices, options.overwrite,
-                                         options.input, error);
+                                         options.input, error, options.hitMap);
 
     if (outputs == nullptr)
         return false;
 
     const double sampleRate = input->getSampleRate();
-    auto group = DeviceGroupHost::create(pluginFile, options, sampleRate, error);
+    PluginFile plugin;
+
+    if (!plugin.use(pluginFile, error))
+        return false;
+
+    auto group = DeviceGroupHost::create(plugin.toLoad(), options, sampleRate, error);
 
     if (group == nullptr || !outputs->open(sampleRate, error))
         return false;
@@ -339,13 +415,24 @@ bool RenderJob::run(juce::String& summary, juce::String& error)
     if (!renderAll(options, *input, *group, *outputs, measured, error))
         return false;
 
+    warnings = input->warnings();
     const auto report = makeSummary(options, pluginFile, *input, *outputs, stretch, measured);
+
+    if (options.hitMap && !writeHitMap(report, options.devices, *outputs, error))
+        return false;
 
     if (!RenderPicture::writePng(
             RenderPicture::draw(makePicture(options, *input, report, stretch, measured)),
             outputs->pictureTemporary()))
     {
         error = "cannot write " + outputs->pictureFile().getFullPathName();
+        return false;
+    }
+
+    // Stopped while the picture was drawn: nothing replaces its target.
+    if (StopRequest::requested())
+    {
+        error = stoppedText;
         return false;
     }
 

@@ -20,7 +20,11 @@ class RenderJob
     // otherwise error holds the reason.
     bool run(juce::String& summary, juce::String& error);
 
+    // What the user should know about the input, found on the way.
+    const juce::StringArray& getWarnings() const { return warnings; }
+
   private:
+    juce::StringArray warnings;
     RenderOptions options;
     juce::File pluginFile;
     juce::String notFound;

@@ -242,10 +242,32 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
     const juce::String stage = "knob value 0 to 1; the stage lasts 4*V*V seconds";
 
     return {
-        {"--input", "FILE", "WAV or FLAC file, mono or stereo", "built-in drum hits",
-         "the path of a WAV or FLAC file", path(&RenderOptions::input)},
+        {"--input", "FILE",
+         "WAV or FLAC file, mono or stereo; several files, or a folder of them, each "
+         "go into a folder of their own under --out",
+         "built-in drum hits", "the path of a WAV or FLAC file or of a folder",
+         [workingFolder](const juce::String& text, RenderOptions& options)
+         {
+             if (text.isEmpty())
+                 return false;
+             const auto file = workingFolder.getChildFile(text);
+             if (options.inputs.isEmpty())
+                 options.input = file;
+             options.inputs.add(file);
+             return true;
+         }},
         {"--out", "FOLDER", "where device-1.wav ... and render.png go", "qrv-render-out",
          "the path of a folder", path(&RenderOptions::outputFolder)},
+        {"--hit-map", nullptr,
+         "also write hits.csv, hits.txt (Audacity labels) and hits.mid (a MIDI track per "
+         "device, note 36 up, 120 bpm)",
+         "off", "", flag(&RenderOptions::hitMap)},
+        {"--jobs", "N",
+         "files rendered at the same time with several inputs, 1 to " +
+             juce::String(RenderOptions::maxJobs),
+         "one per core", "a whole number from 1 to " + juce::String(RenderOptions::maxJobs),
+         [](const juce::String& text, RenderOptions& options)
+         { return parseWholeNumber(text, 1, RenderOptions::maxJobs, options.jobs); }},
         {"--overwrite", nullptr, "replace outputs that already exist", "off", "",
          flag(&RenderOptions::overwrite)},
         {"--devices", "N", "number of devices, 1 to " + juce::String(RenderOptions::maxDevices),
@@ -365,6 +387,11 @@ juce::StringArray wrapped(const juce::String& text, int width)
 }
 } // namespace
 
+bool rendersLibrary(const RenderOptions& options)
+{
+    return options.inputs.size() > 1 || options.input.isDirectory();
+}
+
 juce::String modeName(GroupFacts::Mode mode)
 {
     return mode >= 0 && mode < GroupFacts::numModes ? GroupFacts::modeNames[mode] : "?";
@@ -463,6 +490,11 @@ OptionParser::Result OptionParser::parse(const juce::StringArray& arguments,
                 juce::String(found->name) + " takes " + found->accepted + ", not '" + value + "'";
             return result;
         }
+
+        // --input takes every path up to the next option.
+        while (name == "--input" && !inlineValue && i + 1 < arguments.size() &&
+               !arguments[i + 1].startsWith("--") && found->apply(arguments[i + 1], result.options))
+            ++i;
     }
 
     for (const auto& [one, other] : sameSetting)

@@ -28,6 +28,7 @@ struct RenderOptions
     static constexpr int minBlockSize = 1;
     static constexpr int maxBlockSize = 16384;
     static constexpr double lowestThresholdDb = -120.0;
+    static constexpr int maxJobs = 256;
 
     PluginFormat format = PluginFormat::vst3;
     juce::File plugin; // empty: the freshly built plug-in of that format
@@ -43,6 +44,11 @@ struct RenderOptions
     int detect = 0;    // choice: 0 Classic, 1 Drums
     int blockSize = 512;
     juce::File input; // empty: the built-in material
+    // Every --input given, input first; several, or a folder, make a render
+    // of each file into its own folder.
+    juce::Array<juce::File> inputs;
+    int jobs = 0; // files rendered at the same time; 0: one per core
+    bool hitMap = false;
     juce::File outputFolder;
     ViewRange view; // not given: the whole input
     bool overwrite = false;
@@ -71,6 +77,10 @@ float thresholdForDb(double decibels);
 juce::String thresholdDbText(float threshold);
 // A detect choice as the panel shows it ("Classic", "Drums").
 juce::String detectName(int choice);
+
+// Whether the options ask for a render of several files: more than one
+// input, or a folder.
+bool rendersLibrary(const RenderOptions& options);
 
 // Turns the command line into options; a bad option leaves a message that
 // names it and its accepted values.

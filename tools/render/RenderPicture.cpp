@@ -1,6 +1,8 @@
 #include "RenderPicture.h"
 
+#include "GroupFacts.h"
 #include "RenderOptions.h"
+#include "WholeWrite.h"
 
 #include <cmath>
 
@@ -314,7 +316,7 @@ class Painter
         paintWave(*content.input, area, inputColour);
 
         // Loud means above threshold squared, on either channel, positive only.
-        const float level = content.threshold * content.threshold;
+        const float level = GroupFacts::levelFor(content.threshold);
         const float y = yFor(level, area);
         g.setColour(levelColour);
         const float dashes[] = {6.0f, 4.0f};
@@ -326,8 +328,9 @@ class Painter
         // The level beside its line, in the label column.
         g.setColour(levelColour);
         g.setFont(font(13.0f));
-        const auto levelText = content.threshold >= 1.0f ? juce::String("detection off")
-                                                         : thresholdDbText(content.threshold);
+        const auto levelText = GroupFacts::isDetectionOff(content.threshold)
+                                   ? juce::String("detection off")
+                                   : thresholdDbText(content.threshold);
         g.drawText(levelText, margin + 12, area.getY() + area.getHeight() / 2 + 20,
                    waveformLeft - margin - 16, 18, juce::Justification::centredLeft);
     }
@@ -458,6 +461,8 @@ bool RenderPicture::writePng(const juce::Image& image, const juce::File& file)
     stream.setPosition(0);
     stream.truncate();
     juce::PNGImageFormat png;
-    return png.writeImageToStream(image, stream) && stream.getStatus().wasOk();
+    // The last of the picture is written by the flush: a full disk shows there.
+    const bool written = png.writeImageToStream(image, stream);
+    return flushedWhole(stream, stream.getPosition()) && written;
 }
 } // namespace mqrv::render

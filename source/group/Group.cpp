@@ -1,0 +1,223 @@
+#include "Group.h"
+
+#include <algorithm>
+
+namespace
+{
+// The total and the turn are stored and read in one order across threads: a
+// hand-over that moves the turn from an old total then sees the new total, or
+// the lowered total's check sees the new turn.
+constexpr auto ordered = std::memory_order_seq_cst;
+} // namespace
+
+GroupSettings Group::settings() const noexcept
+{
+    GroupSettings values;
+    values.threshold = threshold.load(relaxed);
+    values.attack = attack.load(relaxed);
+    values.decay = decay.load(relaxed);
+    values.hold = hold.load(relaxed);
+    values.mode = mode_.load(relaxed);
+    values.lastDevice = lastDevice_.load(relaxed);
+    values.lookahead = lookahead.load(relaxed);
+    values.rearm = rearm.load(relaxed);
+    values.detect = detect.load(relaxed);
+    return values;
+}
+
+bool Group::store(const GroupSettings& values) noexcept
+{
+    if (!values.isValid())
+        return false;
+
+    threshold.store(values.threshold, relaxed);
+    attack.store(values.attack, relaxed);
+    decay.store(values.decay, relaxed);
+    hold.store(values.hold, relaxed);
+    mode_.store(values.mode, relaxed);
+    lookahead.store(values.lookahead, relaxed);
+    rearm.store(values.rearm, relaxed);
+    detect.store(values.detect, relaxed);
+    return setLastDevice(values.lastDevice);
+}
+
+bool Group::setKnob(std::atomic<float>& knob, float value) noexcept
+{
+    return storeIf(GroupSettings::isValidKnob(value), knob, value);
+}
+
+bool Group::setMode(int32_t value) noexcept
+{
+    return storeIf(GroupSettings::isValidMode(value), mode_, value);
+}
+
+bool Group::setLookahead(int32_t choice) noexcept
+{
+    return storeIf(GroupChoices::isValidLookahead(choice), lookahead, choice);
+}
+
+bool Group::setRearm(int32_t choice) noexcept
+{
+    return storeIf(GroupChoices::isValidRearm(choice), rearm, choice);
+}
+
+bool Group::setDetect(int32_t choice) noexcept
+{
+    return storeIf(GroupChoices::isValidDetect(choice), detect, choice);
+}
+
+bool Group::setLastDevice(int32_t value) noexcept
+{
+    if (!GroupSettings::isValidLastDevice(value))
+        return false;
+
+    lastDevice_.store(value, ordered);
+    keepTurnWithin(value);
+    return true;
+}
+
+// The first device opens from the furthest sample a device of the group has
+// begun, so that no device hears again what it has played.
+void Group::keepTurnWithin(int32_t last) noexcept
+{
+    uint64_t word = turn_.load(ordered);
+
+    for (;;)
+    {
+        auto current = GroupTurn::unpack(word);
+
+        if (current.open >= 0 && current.open <= last)
+            return;
+
+        GroupTurn next = current;
+        next.since = std::max(current.since, count.load(relaxed));
+        next.before = current.open;
+        next.open = 0;
+
+        if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
+            return;
+    }
+}
+
+bool Group::restart(int32_t device) noexcept
+{
+    if (device < 0 || device > lastDevice_.load(ordered))
+        return false;
+
+    turn_.store(GroupTurn::openFromStart(device).pack(), ordered);
+    keepTurnWithin(lastDevice_.load(ordered));
+    return true;
+}
+
+GroupSnapshot Group::snapshot(const ChoiceSamples& samples) const noexcept
+{
+    const float t = threshold.load(relaxed);
+
+    GroupSnapshot s;
+    s.level = GroupFacts::levelFor(t);
+    s.detecting = !GroupFacts::isDetectionOff(t);
+    s.mode = mode_.load(relaxed);
+    s.lastDevice = lastDevice_.load(relaxed);
+    s.rearmSamples = samples.rearm(rearm.load(relaxed));
+    s.lookaheadDelay = samples.lookahead(lookahead.load(relaxed));
+    s.sampleRate = samples.sampleRate();
+    s.drums = detect.load(relaxed) == GroupChoices::detectDrums;
+    s.knobs.attack = attack.load(relaxed);
+    s.knobs.hold = hold.load(relaxed);
+    s.knobs.decay = decay.load(relaxed);
+    return s;
+}
+
+GroupTurn Group::handOverFrom(int64_t sample, int steps, int32_t mode,
+                              RandomSource& random) noexcept
+{
+    uint64_t word = turn_.load(relaxed);
+
+    for (;;)
+    {
+        const auto current = GroupTurn::unpack(word);
+
+        if (current.since >= sample)
+            return current;
+
+        const int32_t last = lastDevice_.load(ordered);
+        GroupTurn next;
+        next.since = sample;
+        next.before = current.open;
+        next.pingPongForward = current.pingPongForward;
+        next.open = current.open;
+
+        for (int step = 0; step < steps; ++step)
+            next.open = nextDevice(next.open, last, mode, next.pingPongForward, random);
+
+        if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
+        {
+            // A total lowered while the turn moved on.
+            if (next.open > lastDevice_.load(ordered))
+                keepTurnWithin(lastDevice_.load(ordered));
+
+            return turn();
+        }
+    }
+}
+
+void Group::reachCount(int64_t end) noexcept
+{
+    int64_t furthest = count.load(relaxed);
+
+    while (furthest < end && !count.compare_exchange_weak(furthest, end, relaxed))
+    {
+    }
+}
+
+int32_t Group::nextDevice(int32_t current, int32_t last, int32_t mode, bool& pingPongForward,
+                          RandomSource& random) noexcept
+{
+    // A group of one device: the only device stays open.
+    if (last <= 0)
+        return 0;
+
+    int32_t d = current;
+
+    switch (mode)
+    {
+        case GroupFacts::Forward:
+            if (++d > last)
+                d = 0;
+            break;
+
+        case GroupFacts::PingPong:
+            if (last == 1)
+            {
+                d = d == 0 ? 1 : 0;
+            }
+            else if (pingPongForward)
+            {
+                if (++d > last)
+                {
+                    d = last - 1;
+                    pingPongForward = false;
+                }
+            }
+            else if (--d < 0)
+            {
+                d = 1;
+                pingPongForward = true;
+            }
+            break;
+
+        case GroupFacts::Random:
+        {
+            // last + 2 buckets for last + 1 devices: the last device takes two.
+            const auto k = static_cast<int>(random.nextFloat() * static_cast<float>(last + 2));
+            d = std::clamp(k, 0, last);
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    // An open device beyond a lowered total comes back within it.
+    return std::clamp(d, 0, last);
+}
