@@ -218,6 +218,10 @@ void NewComponent::sliderValueChanged(juce::Slider* slider)
         edited.setDecay(value);
     else if (slider == holdKnob.get())
         edited.setHold(value);
+    else
+        return;
+
+    processor->groupSettingsEdited();
 }
 
 void NewComponent::comboBoxChanged(juce::ComboBox* box)
@@ -226,6 +230,10 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         return;
 
     const int id = box->getSelectedId();
+
+    // The refresh sets Tot with a notice of its own: only a new value is an edit.
+    if (box == totalBox.get() && group().lastDevice() == id - 1)
+        return;
 
     if (box == modeBox.get())
         group().setMode(id - 1);
@@ -247,6 +255,10 @@ void NewComponent::comboBoxChanged(juce::ComboBox* box)
         group().setRearm(id - 1);
     else if (box == detectBox.get())
         group().setDetect(id - 1);
+    else
+        return;
+
+    processor->groupSettingsEdited();
 }
 
 void NewComponent::buttonClicked(juce::Button* button)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "DeviceNoticeList.h"
 #include "Group.h"
 #include "GroupFacts.h"
-#include "LatencyUpdates.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -10,6 +10,7 @@
 // The process-wide record through which the instances of a group cooperate:
 // its holder, one per loaded plug-in module. Each group keeps its own part
 // and its rules; readers and writers on different threads never lock.
+static_assert(GroupFacts::numGroupSlots <= DeviceNotices::largestGroupCount);
 
 class MQRV_Singleton : public juce::DeletedAtShutdown
 {
@@ -28,8 +29,8 @@ class MQRV_Singleton : public juce::DeletedAtShutdown
 
     Group groups[numGroups];
 
-    // Every device's latency update, for the changes that may move it.
-    LatencyUpdates latencyUpdates;
+    // Every device's notices, for the changes that concern many devices.
+    DeviceNoticeList deviceNotices;
 
     JUCE_DECLARE_SINGLETON(MQRV_Singleton, false)
     JUCE_DECLARE_NON_COPYABLE(MQRV_Singleton)

@@ -38,13 +38,17 @@ MardonQrvAudioProcessor::MardonQrvAudioProcessor()
     addParameter(triggerParameter);
 
     readWindowSize();
-    shared->latencyUpdates.add(latencyUpdate);
+    notices =
+        DeviceNotices::create([this](DeviceNotices::Notices posted) { handleNotices(posted); });
+    shared->deviceNotices.add(notices);
 }
 
 MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
 {
-    shared->latencyUpdates.remove(latencyUpdate);
-    latencyUpdate.cancelPendingUpdate();
+    // Waits for a notice that the message thread is handling: it may still be
+    // inside this device.
+    shared->deviceNotices.remove(*notices);
+    notices->close();
     masterReference.clear();
     writeSetting(WindowFacts::widthKey, juce::String(windowWidth.load(relaxed)));
     writeSetting(WindowFacts::heightKey, juce::String(windowHeight.load(relaxed)));
@@ -109,7 +113,7 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlo
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateLatency();
     else
-        latencyUpdate.triggerAsyncUpdate();
+        notices->post(DeviceNotices::latency);
 }
 
 int MardonQrvAudioProcessor::lookaheadDelay() const
@@ -130,7 +134,32 @@ void MardonQrvAudioProcessor::latencyMayHaveChanged()
     if (juce::MessageManager::existsAndIsCurrentThread())
         updateLatency();
 
-    shared->latencyUpdates.postToAll();
+    shared->deviceNotices.postToAll(DeviceNotices::latency);
+}
+
+void MardonQrvAudioProcessor::groupSettingsEdited()
+{
+    tellHostStateChanged();
+    shared->deviceNotices.postToAll(DeviceNotices::groupSettingsChanged(activeGroup()),
+                                    notices.get());
+}
+
+void MardonQrvAudioProcessor::tellHostStateChanged()
+{
+    updateHostDisplay(juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged(true));
+}
+
+void MardonQrvAudioProcessor::handleNotices(DeviceNotices::Notices posted)
+{
+    if ((posted & DeviceNotices::latency) != 0)
+        updateLatency();
+
+    if ((posted & DeviceNotices::groupSettingsChanged(activeGroup())) != 0)
+        tellHostStateChanged();
+
+    if ((posted & DeviceNotices::repaint) != 0)
+        if (auto* editor = getActiveEditor())
+            editor->repaint();
 }
 
 void MardonQrvAudioProcessor::releaseResources() {}
@@ -327,14 +356,8 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
         if (auto* editor = getActiveEditor())
             editor->repaint();
     }
-    else if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    else
     {
-        juce::MessageManager::callAsync(
-            [safeThis = juce::WeakReference<MardonQrvAudioProcessor>(this)]
-            {
-                if (auto* processor = safeThis.get())
-                    if (auto* editor = processor->getActiveEditor())
-                        editor->repaint();
-            });
+        notices->post(DeviceNotices::repaint);
     }
 }

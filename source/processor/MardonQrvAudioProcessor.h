@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // One device of a group as a plug-in: the "Trigger" parameter, the state
 // chunk, the shared record, the reported latency, the panel's lamps and the
@@ -125,8 +126,17 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // After a change that may move the latency of a group's devices (its
     // lookahead, a device's group): this device reports its latency at once
     // when called on the message thread, and every device of the process
-    // through its asynchronous update. Any thread but the audio thread.
+    // through its notices. Any thread but the audio thread.
     void latencyMayHaveChanged();
+
+    // After the panel's edit of a group setting or of this device's number or
+    // group: the host of this device hears at once that the state changed,
+    // and the host of every other device of the group when its notice runs.
+    // Message thread; a restore does not call it.
+    void groupSettingsEdited();
+
+    // The token through which this device's notices reach the message thread.
+    std::shared_ptr<DeviceNotices> deviceNotices() const { return notices; }
 
     // Until the first block has run, sets openLight from the shared record,
     // so that an editor opened before any audio shows it.
@@ -141,16 +151,6 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     TriggerRise triggerRise{triggerLevel};
 
   private:
-    class LatencyUpdate : public juce::AsyncUpdater
-    {
-      public:
-        explicit LatencyUpdate(MardonQrvAudioProcessor& p) : processor(p) {}
-        void handleAsyncUpdate() override { processor.updateLatency(); }
-
-      private:
-        MardonQrvAudioProcessor& processor;
-    };
-
     // Audio thread
 
     // The block's snapshot, its choices looked up in the audio thread's table.
@@ -185,13 +185,16 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     }
 
     // Message thread
+    void handleNotices(DeviceNotices::Notices posted);
+    void tellHostStateChanged();
     void readWindowSize();
     // The per-user settings of the program, by value name.
     juce::String readSetting(const juce::String& valueName, const juce::String& defaultText) const;
     void writeSetting(const juce::String& valueName, const juce::String& text) const;
 
-    // Listed in the shared record from construction to destruction.
-    LatencyUpdate latencyUpdate{*this};
+    // Listed in the shared record from construction to destruction, and
+    // closed first in the destructor.
+    std::shared_ptr<DeviceNotices> notices;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)

@@ -480,4 +480,146 @@ TEST_F(PanelTest, LatencyFollowsTheLookAndTheGroupChoices)
     pumpMessages(200);
     EXPECT_EQ(other.getLatencySamples(), 441);
 }
+
+// A host that counts the state changes it hears of beside the parameters.
+class StateHost : public juce::AudioProcessorListener
+{
+  public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++changes;
+    }
+
+    int changes = 0;
+};
+
+struct EditCase
+{
+    const char* name;
+    // Edits the panel of a device of group 1 (device 0, Tot 3).
+    std::function<void(EditorWindow&)> edit;
+};
+
+[[maybe_unused]] void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void selectText(juce::ComboBox& box, const juce::String& text)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText(i) == text)
+            box.setSelectedId(box.getItemId(i), juce::sendNotificationSync);
+}
+
+void dragUp(EditorWindow& editor, juce::Slider& knob)
+{
+    const auto centre = knob.getLocalBounds().getCentre();
+    editor.drag(knob, centre, centre.translated(0, -60));
+}
+
+class PanelEditTest : public PanelTest, public testing::WithParamInterface<EditCase>
+{
+};
+
+// The edited device's host hears at once, the host of another device of the
+// group when its notice has run, the host of another group never.
+TEST_P(PanelEditTest, EditTellsTheHostsOfTheGroup)
+{
+    MardonQrvAudioProcessor sameGroup;
+    MardonQrvAudioProcessor otherGroup;
+    processor.groupNumber.store(1, relaxed);
+    processor.shared->groups[1].setLastDevice(2);
+    sameGroup.groupNumber.store(1, relaxed);
+    sameGroup.deviceNumber.store(1, relaxed);
+    otherGroup.groupNumber.store(2, relaxed);
+
+    StateHost host, sameGroupHost, otherGroupHost;
+    processor.addListener(&host);
+    sameGroup.addListener(&sameGroupHost);
+    otherGroup.addListener(&otherGroupHost);
+
+    open();
+    pumpMessages(50);
+    EXPECT_EQ(host.changes + sameGroupHost.changes + otherGroupHost.changes, 0)
+        << "opening the panel is no edit";
+
+    GetParam().edit(*editor);
+    EXPECT_GE(host.changes, 1);
+    EXPECT_TRUE(pumpUntil([&] { return sameGroupHost.changes > 0; }));
+    pumpMessages(50);
+    EXPECT_EQ(otherGroupHost.changes, 0);
+
+    editor->close();
+    processor.removeListener(&host);
+    sameGroup.removeListener(&sameGroupHost);
+    otherGroup.removeListener(&otherGroupHost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, PanelEditTest,
+    testing::Values(
+        EditCase{"threshold", [](EditorWindow& e) { dragUp(e, *e.panel().thresholdKnob); }},
+        EditCase{"attack", [](EditorWindow& e) { dragUp(e, *e.panel().attackKnob); }},
+        EditCase{"hold", [](EditorWindow& e) { dragUp(e, *e.panel().holdKnob); }},
+        EditCase{"decay", [](EditorWindow& e) { dragUp(e, *e.panel().decayKnob); }},
+        EditCase{"mode", [](EditorWindow& e) { selectText(*e.panel().modeBox, "Rnd"); }},
+        EditCase{"total", [](EditorWindow& e) { selectText(*e.panel().totalBox, "5"); }},
+        EditCase{"lookahead", [](EditorWindow& e) { selectText(*e.panel().lookBox, "10ms"); }},
+        EditCase{"rearm", [](EditorWindow& e) { selectText(*e.panel().armBox, "50ms"); }},
+        EditCase{"detect", [](EditorWindow& e) { selectText(*e.panel().detectBox, "Drums"); }},
+        EditCase{"device", [](EditorWindow& e) { selectText(*e.panel().deviceBox, "4"); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A device moved to another group: its own host hears, and the devices of
+// the group it joins; the group it left keeps its chunks.
+TEST_F(PanelTest, GroupChangeTellsTheHostsOfTheNewGroup)
+{
+    MardonQrvAudioProcessor joined;
+    MardonQrvAudioProcessor left;
+    processor.groupNumber.store(1, relaxed);
+    left.groupNumber.store(1, relaxed);
+    joined.groupNumber.store(2, relaxed);
+
+    StateHost host, joinedHost, leftHost;
+    processor.addListener(&host);
+    joined.addListener(&joinedHost);
+    left.addListener(&leftHost);
+
+    open();
+    pumpMessages(50);
+    selectText(*panel().groupBox, "C");
+    EXPECT_EQ(processor.groupNumber.load(relaxed), 2);
+    EXPECT_GE(host.changes, 1);
+    EXPECT_TRUE(pumpUntil([&] { return joinedHost.changes > 0; }));
+    pumpMessages(50);
+    EXPECT_EQ(leftHost.changes, 0);
+
+    editor->close();
+    processor.removeListener(&host);
+    joined.removeListener(&joinedHost);
+    left.removeListener(&leftHost);
+}
+
+// The host restored the state itself: no one is told it changed.
+TEST_F(PanelTest, RestoreTellsNoHost)
+{
+    MardonQrvAudioProcessor sameGroup;
+    StateHost host, sameGroupHost;
+    processor.addListener(&host);
+    sameGroup.addListener(&sameGroupHost);
+    open();
+
+    juce::MemoryBlock chunk;
+    sameGroup.getStateInformation(chunk);
+    processor.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    pumpMessages(50);
+    EXPECT_EQ(host.changes + sameGroupHost.changes, 0);
+
+    editor->close();
+    processor.removeListener(&host);
+    sameGroup.removeListener(&sameGroupHost);
+}
 } // namespace

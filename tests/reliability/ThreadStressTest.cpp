@@ -1,9 +1,11 @@
 // Many instances in three groups, processed on four threads while other
 // threads play the control panel and the host's state calls, and instances
-// come and go.
+// come and go while a message thread runs their latency updates and the
+// repaints of their restores.
 
 #include "GroupChoices.h"
 #include "MardonQrvAudioProcessor.h"
+#include "MessageThread.h"
 #include "StateChunk.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,7 @@ void playControlPanel(InstanceList& instances, const std::atomic<bool>& running)
                 break;
             case 7:
                 s.setLookahead(static_cast<int>(random() % GroupChoices::lookaheadCount));
+                p->latencyMayHaveChanged();
                 break;
             case 8:
                 s.setRearm(static_cast<int>(random() % GroupChoices::rearmCount));
@@ -176,6 +179,7 @@ void saveAndRestoreProjects(InstanceList& instances, const std::atomic<bool>& ru
 TEST(ThreadStress, SurvivesAHostileHost)
 {
     juce::DeletedAtShutdown::deleteAll();
+    const mqrv::test::MessageThread messages;
     InstanceList instances(blockSizes.size() * instancesPerThread);
 
     for (size_t i = 0; i < instances.size(); ++i)

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,19 @@ namespace
 int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// The descriptor on which the server writes its display number.
+constexpr int displayFd = 3;
+
+// Closes every descriptor from the one given up; async-signal-safe.
+void closeFrom(int first)
+{
+    if (syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0) == 0)
+        return;
+
+    for (long fd = first, last = sysconf(_SC_OPEN_MAX); fd < last; ++fd)
+        close(static_cast<int>(fd));
 }
 
 std::string readDisplayNumber(int fd)
@@ -69,17 +84,37 @@ bool XvfbServer::start(int number)
     if (pipe(fds) != 0)
         return false;
 
+    // Everything the child needs is made before the fork: after it, in a
+    // program with threads, only async-signal-safe calls are allowed.
+    const std::string display = ":" + std::to_string(number);
+    const std::string fd = std::to_string(displayFd);
+    const pid_t parent = getpid();
+
     pid = fork();
 
     if (pid == 0)
     {
-        close(fds[0]);
+        // The server dies with the test, and holds none of its descriptors:
+        // a test that crashes leaves no server behind and no pipe open for
+        // the test runner to wait on.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
 
-        if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0)
-            dup2(quiet, STDERR_FILENO);
+        if (getppid() != parent)
+            _exit(127);
 
-        const std::string display = ":" + std::to_string(number);
-        const std::string fd = std::to_string(fds[1]);
+        if (dup2(fds[1], displayFd) < 0)
+            _exit(127);
+
+        const int quiet = open("/dev/null", O_RDWR);
+
+        if (quiet < 0)
+            _exit(127);
+
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        closeFrom(displayFd + 1);
+
         execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
                "3200x1200x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
@@ -105,6 +140,11 @@ bool XvfbServer::start(int number)
     }
 
     return true;
+}
+
+pid_t XvfbServer::processId() const
+{
+    return pid;
 }
 
 void XvfbServer::stop()

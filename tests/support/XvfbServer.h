@@ -4,7 +4,8 @@
 
 namespace mqrv::test
 {
-// A private X server for GUI tests, started only when no display is set.
+// A private X server for GUI tests, started only when no display is set. It
+// holds none of the test's descriptors and dies with the test's process.
 class XvfbServer
 {
   public:
@@ -18,6 +19,9 @@ class XvfbServer
     // false when no display could be had.
     bool ensureDisplay();
     void stop();
+
+    // The server's process, or -1 when none was started.
+    pid_t processId() const;
 
   private:
     bool start(int displayNumber);
