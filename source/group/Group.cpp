@@ -109,25 +109,6 @@ bool Group::restart(int32_t device) noexcept
     return true;
 }
 
-GroupSnapshot Group::snapshot(const ChoiceSamples& samples) const noexcept
-{
-    const float t = threshold.load(relaxed);
-
-    GroupSnapshot s;
-    s.level = GroupFacts::levelFor(t);
-    s.detecting = !GroupFacts::isDetectionOff(t);
-    s.mode = mode_.load(relaxed);
-    s.lastDevice = lastDevice_.load(relaxed);
-    s.rearmSamples = samples.rearm(rearm.load(relaxed));
-    s.lookaheadDelay = samples.lookahead(lookahead.load(relaxed));
-    s.sampleRate = samples.sampleRate();
-    s.detect = detect.load(relaxed);
-    s.knobs.attack = attack.load(relaxed);
-    s.knobs.hold = hold.load(relaxed);
-    s.knobs.decay = decay.load(relaxed);
-    return s;
-}
-
 GroupTurn Group::handOverFrom(int64_t sample, int steps, int32_t mode,
                               RandomSource& random) noexcept
 {
@@ -158,15 +139,6 @@ GroupTurn Group::handOverFrom(int64_t sample, int steps, int32_t mode,
 
             return turn();
         }
-    }
-}
-
-void Group::reachCount(int64_t end) noexcept
-{
-    int64_t furthest = count.load(relaxed);
-
-    while (furthest < end && !count.compare_exchange_weak(furthest, end, relaxed))
-    {
     }
 }
 

@@ -109,3 +109,34 @@ class Group
     std::atomic<uint64_t> turn_{0};
     std::atomic<int64_t> count{0};
 };
+
+// The block's way into the group is inline: at small blocks a call costs as
+// much as the reads.
+inline GroupSnapshot Group::snapshot(const ChoiceSamples& samples) const noexcept
+{
+    const float t = threshold.load(relaxed);
+
+    GroupSnapshot s;
+    s.level = GroupFacts::levelFor(t);
+    s.detecting = !GroupFacts::isDetectionOff(t);
+    s.mode = mode_.load(relaxed);
+    s.lastDevice = lastDevice_.load(relaxed);
+    s.rearmSamples = samples.rearm(rearm.load(relaxed));
+    s.lookaheadDelay = samples.lookahead(lookahead.load(relaxed));
+    s.sampleRate = samples.sampleRate();
+    s.detect = detect.load(relaxed);
+    s.knobs.attack = attack.load(relaxed);
+    s.knobs.hold = hold.load(relaxed);
+    s.knobs.decay = decay.load(relaxed);
+    return s;
+}
+
+inline void Group::reachCount(int64_t end) noexcept
+{
+    int64_t furthest = count.load(relaxed);
+
+    while (furthest < end && !count.compare_exchange_weak(furthest, end, relaxed))
+    {
+    }
+}
+
