@@ -178,6 +178,16 @@ int LibraryRun::run()
         return 1;
     }
 
+    // The renders run at once and each makes its own folder in this one: made
+    // here first, no two of them race to make it.
+    if (const auto made = options.outputFolder.createDirectory(); made.failed())
+    {
+        std::fprintf(stderr, "%scannot create the output folder %s: %s\n", messagePrefix,
+                     options.outputFolder.getFullPathName().toRawUTF8(),
+                     made.getErrorMessage().toRawUTF8());
+        return 1;
+    }
+
     const auto program = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     const int jobs = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
     const auto started = juce::Time::getMillisecondCounterHiRes();
