@@ -10,27 +10,6 @@ namespace mqrv::test
 {
 namespace
 {
-std::vector<std::string> adviceIn(const RenderRun& run)
-{
-    std::vector<std::string> lines;
-    static const std::regex line("Advice: ([^\\n]*)");
-
-    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
-        lines.push_back((*it)[1].str());
-
-    return lines;
-}
-
-int allHits(const RenderRun& run, int devices)
-{
-    int hits = 0;
-
-    for (int device = 1; device <= devices; ++device)
-        hits += run.hitsOf(device);
-
-    return hits;
-}
-
 struct AdviceCase
 {
     std::string description;
@@ -65,7 +44,7 @@ TEST_P(RenderAdvice, GivesItsAdviceAndTheAdvisedValueWorks)
     first.addArray({"--out", work.getChildFile("first").getFullPathName()});
     const auto run = runRender(first);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto advice = adviceIn(run);
+    const auto advice = run.advice();
     ASSERT_EQ(advice.size(), 1u) << run.output;
     EXPECT_NE(advice[0].find(param.advice), std::string::npos) << advice[0];
 
@@ -89,8 +68,8 @@ TEST_P(RenderAdvice, GivesItsAdviceAndTheAdvisedValueWorks)
         {param.suggested, match[1].str(), "--out", work.getChildFile("again").getFullPathName()});
     const auto advised = runRender(again);
     ASSERT_EQ(advised.exitCode, 0) << advised.output;
-    EXPECT_TRUE(adviceIn(advised).empty()) << advised.output;
-    EXPECT_EQ(allHits(advised, 2), param.hitsAfter) << advised.output;
+    EXPECT_TRUE(advised.advice().empty()) << advised.output;
+    EXPECT_EQ(advised.hitsOfAll(2), param.hitsAfter) << advised.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +126,7 @@ TEST(RenderAdviceOnBuiltInMaterial, NoneAtTheDefaults)
     const auto work = freshWorkFolder();
     const auto run = runRender({"--out", work.getChildFile("out").getFullPathName()});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(adviceIn(run).empty()) << run.output;
+    EXPECT_TRUE(run.advice().empty()) << run.output;
 }
 } // namespace
 } // namespace mqrv::test

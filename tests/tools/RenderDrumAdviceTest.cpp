@@ -11,27 +11,6 @@ namespace mqrv::test
 {
 namespace
 {
-std::vector<std::string> adviceLines(const RenderRun& run)
-{
-    std::vector<std::string> lines;
-    static const std::regex line("Advice: ([^\\n]*)");
-
-    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
-        lines.push_back((*it)[1].str());
-
-    return lines;
-}
-
-int hitsOfAll(const RenderRun& run, int devices)
-{
-    int hits = 0;
-
-    for (int device = 1; device <= devices; ++device)
-        hits += run.hitsOf(device);
-
-    return hits;
-}
-
 void writeTrack(const juce::File& file, const DrumTrack& track)
 {
     file.deleteFile();
@@ -82,12 +61,12 @@ TEST_P(RenderDrumAdvice, FollowsTheDetector)
     first.addArray({"--out", work.getChildFile("first").getFullPathName()});
     const auto run = runRender(first);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto advice = adviceLines(run);
+    const auto advice = run.advice();
 
     if (!param.advised)
     {
         EXPECT_TRUE(advice.empty()) << run.output;
-        EXPECT_EQ(hitsOfAll(run, 3), expected) << run.output;
+        EXPECT_EQ(run.hitsOfAll(3), expected) << run.output;
         return;
     }
 
@@ -101,8 +80,8 @@ TEST_P(RenderDrumAdvice, FollowsTheDetector)
         {"--hold", match[1].str(), "--out", work.getChildFile("again").getFullPathName()});
     const auto advised = runRender(again);
     ASSERT_EQ(advised.exitCode, 0) << advised.output;
-    EXPECT_TRUE(adviceLines(advised).empty()) << advised.output;
-    EXPECT_EQ(hitsOfAll(advised, 3), expected) << advised.output;
+    EXPECT_TRUE(advised.advice().empty()) << advised.output;
+    EXPECT_EQ(advised.hitsOfAll(3), expected) << advised.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -23,6 +23,27 @@ int RenderRun::hitsOf(int device) const
     return std::regex_search(output, match, line) ? std::stoi(match[1].str()) : -1;
 }
 
+int RenderRun::hitsOfAll(int devices) const
+{
+    int hits = 0;
+
+    for (int device = 1; device <= devices; ++device)
+        hits += hitsOf(device);
+
+    return hits;
+}
+
+std::vector<std::string> RenderRun::advice() const
+{
+    std::vector<std::string> lines;
+    static const std::regex line("Advice: ([^\\n]*)");
+
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+        lines.push_back((*it)[1].str());
+
+    return lines;
+}
+
 namespace
 {
 RenderRun runCommand(const juce::StringArray& command);

@@ -19,6 +19,12 @@ struct RenderRun
 
     // The summary's hit count for device (1-based); -1 when not reported.
     int hitsOf(int device) const;
+
+    // The hits of devices 1 to devices together.
+    int hitsOfAll(int devices) const;
+
+    // The text of every "Advice:" line, in order.
+    std::vector<std::string> advice() const;
 };
 
 // Runs qrv-render with these arguments (no shell) and waits for it.
