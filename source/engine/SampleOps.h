@@ -15,13 +15,12 @@
 // A sample is loud when it is above the level; negative samples never are.
 namespace SampleOps
 {
-// A sample scaled by a gain of 0: 0 of its sign, and 0 for one that is not
-// finite, where the product is not a number. A closed device is silent,
-// whatever its input.
+// A sample scaled by a gain of 0: 0 of its sign, as the product is for a
+// finite sample, and 0 also for one that is not finite, where the product is
+// not a number. A closed device is silent, whatever its input.
 inline float silent(float sample) noexcept
 {
-    const float product = sample * 0.0f;
-    return product == product ? product : 0.0f;
+    return std::copysign(0.0f, sample);
 }
 
 inline void multiply(float* samples, float gain, int count) noexcept
@@ -91,7 +90,7 @@ inline bool isQuiet(const float* left, const float* right, int count, float leve
 // Scales the samples from start on in place while none is above the level,
 // sixteen at a time, in one pass; returns where it stopped: the first sixteen
 // that hold a loud sample, or the last that are not a whole sixteen. A sample
-// that is not a number is never loud, and scales to 0.
+// that is not a number is never loud; a gain of 0 silences it too.
 inline int silenceWhileQuiet(float* left, float* right, int start, int end, float level,
                              float gain) noexcept
 {
@@ -99,6 +98,9 @@ inline int silenceWhileQuiet(float* left, float* right, int start, int end, floa
 #if MQRV_SAMPLE_OPS_SSE
     const __m128 loudLevel = _mm_set1_ps(level);
     const __m128 scale = _mm_set1_ps(gain);
+    // A gain of 0 keeps the sign alone, as silent() does.
+    const __m128 signOnly = _mm_set1_ps(-0.0f);
+    const bool closed = gain == 0.0f;
 
     for (; i + 16 <= end; i += 16)
     {
@@ -119,12 +121,10 @@ inline int silenceWhileQuiet(float* left, float* right, int start, int end, floa
 
         for (int v = 0; v < 4; ++v)
         {
-            const __m128 scaledLeft = _mm_mul_ps(l[v], scale);
-            const __m128 scaledRight = _mm_mul_ps(r[v], scale);
             _mm_storeu_ps(left + i + 4 * v,
-                          _mm_and_ps(scaledLeft, _mm_cmpeq_ps(scaledLeft, scaledLeft)));
+                          closed ? _mm_and_ps(l[v], signOnly) : _mm_mul_ps(l[v], scale));
             _mm_storeu_ps(right + i + 4 * v,
-                          _mm_and_ps(scaledRight, _mm_cmpeq_ps(scaledRight, scaledRight)));
+                          closed ? _mm_and_ps(r[v], signOnly) : _mm_mul_ps(r[v], scale));
         }
     }
 #else
