@@ -146,13 +146,16 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
     ProgressBar progress(length, input.getSampleRate());
 
     juce::AudioBuffer<float> block(2, options.blockSize);
+    juce::AudioBuffer<float> inputBlock(2, options.blockSize);
     std::vector<juce::AudioBuffer<float>> deviceOutputs;
 
     // Each device's output runs its latency behind the input: the input is
     // followed by that much silence, and each file starts that far in, so
-    // every file lines up with the input sample for sample.
+    // every file lines up with the input sample for sample. A shift puts
+    // silence before the input, and the files start that much further in.
     measured.latency = group.getLargestLatency();
-    const juce::int64 total = length + measured.latency;
+    const juce::int64 shift = options.shift;
+    const juce::int64 total = shift + length + measured.latency;
 
     for (juce::int64 position = 0; position < total; position += options.blockSize)
     {
@@ -164,30 +167,37 @@ bool renderAll(const RenderOptions& options, InputMaterial& input, DeviceGroupHo
 
         const int count =
             static_cast<int>(juce::jmin<juce::int64>(options.blockSize, total - position));
-        const int inputCount =
-            static_cast<int>(juce::jlimit<juce::int64>(0, count, length - position));
+        // The part of the block that the input fills, in the block and in the
+        // input.
+        const auto inputFrom = juce::jlimit<juce::int64>(0, count, shift - position);
+        const auto inputTo = juce::jlimit<juce::int64>(0, count, shift + length - position);
+        const int inputCount = static_cast<int>(juce::jmax<juce::int64>(0, inputTo - inputFrom));
+        const auto inputPosition = position + inputFrom - shift;
+
+        block.clear();
 
         if (inputCount > 0)
         {
-            input.read(block, position, inputCount);
-            measured.inputWave.add(block, inputCount, position);
-            measured.wholeWave.add(block, inputCount, position);
-            measured.input.add(block, inputCount, position);
-            measured.findings.add(block, inputCount, position);
-        }
+            input.read(inputBlock, inputPosition, inputCount);
+            measured.inputWave.add(inputBlock, inputCount, inputPosition);
+            measured.wholeWave.add(inputBlock, inputCount, inputPosition);
+            measured.input.add(inputBlock, inputCount, inputPosition);
+            measured.findings.add(inputBlock, inputCount, inputPosition);
 
-        for (int channel = 0; channel < 2; ++channel)
-            block.clear(channel, inputCount, options.blockSize - inputCount);
+            for (int channel = 0; channel < 2; ++channel)
+                block.copyFrom(channel, static_cast<int>(inputFrom), inputBlock, channel, 0,
+                               inputCount);
+        }
 
         group.process(block, count, deviceOutputs);
 
         for (int device = 0; device < options.devices; ++device)
-            if (!writeAligned(device, group.getLatency(device),
+            if (!writeAligned(device, static_cast<int>(shift) + group.getLatency(device),
                               deviceOutputs[static_cast<size_t>(device)], count, position, length,
                               outputs, measured, error))
                 return false;
 
-        progress.update(juce::jmin(position + count, length));
+        progress.update(juce::jlimit<juce::int64>(0, length, position + count - shift));
     }
 
     progress.finish();
@@ -292,6 +302,7 @@ RenderSummary makeSummary(const RenderOptions& options, const juce::File& plugin
     report.knobs = {thresholdText(options.threshold), timedKnob("attack", options.attack),
                     timedKnob("hold", options.hold), timedKnob("decay", options.decay)};
     report.latency = measured.latency;
+    report.shift = options.shift;
     report.hits = measured.hits.hitsInOrder();
     report.picture = outputs.pictureFile();
     report.pictureNote = pictureNote(stretch, input, report.hits);

@@ -348,6 +348,12 @@ std::vector<Option> allOptions(const juce::File& workingFolder)
              return parseWholeNumber(text, RenderOptions::minBlockSize, RenderOptions::maxBlockSize,
                                      options.blockSize);
          }},
+        {"--shift", "SAMPLES",
+         "silence the devices hear before the input, taken out of the files again: the "
+         "stems of an input that starts later",
+         "0", "a whole number of samples from 0 to " + juce::String(RenderOptions::maxShift),
+         [](const juce::String& text, RenderOptions& options)
+         { return parseWholeNumber(text, 0, RenderOptions::maxShift, options.shift); }},
         {"--vst2", nullptr, "host the VST2 plug-in instead of the VST3 one", "VST3", "",
          [](const juce::String&, RenderOptions& options)
          {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupChoices.h"
 #include "GroupFacts.h"
 
 #include <juce_core/juce_core.h>
@@ -29,6 +30,8 @@ struct RenderOptions
     static constexpr int maxBlockSize = 16384;
     static constexpr double lowestThresholdDb = -120.0;
     static constexpr int maxJobs = 256;
+    // Ten minutes at the largest rate.
+    static constexpr int maxShift = 10 * 60 * GroupChoices::largestSampleRate;
 
     PluginFormat format = PluginFormat::vst3;
     juce::File plugin; // empty: the freshly built plug-in of that format
@@ -43,6 +46,9 @@ struct RenderOptions
     int rearm = 0;     // choice: 0 off, 1 10 ms, 2 25 ms, 3 50 ms, 4 100 ms
     int detect = 0;    // choice: 0 Classic, 1 Drums
     int blockSize = 512;
+    // Samples of silence the devices hear before the input, left out of the
+    // files.
+    int shift = 0;
     juce::File input; // empty: the built-in material
     // Every --input given, input first; several, or a folder, make a render
     // of each file into its own folder.

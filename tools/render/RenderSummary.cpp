@@ -20,6 +20,9 @@ juce::String RenderSummary::text() const
     if (latency > 0)
         out << " (latency of " << latency << " samples taken out of the files)";
 
+    if (shift > 0)
+        out << ", shifted by " << shift << " samples of silence (taken out of the files)";
+
     out << "\n";
     out << "Knobs: " << knobs.joinIntoString(", ") << "\n";
 

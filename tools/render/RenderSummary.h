@@ -25,6 +25,7 @@ struct RenderSummary
     juce::String detect;
     juce::StringArray knobs; // "threshold 0.4 (-15.9 dBFS)", "attack ...", ...
     int latency = 0;         // samples, taken out of the device files
+    int shift = 0;           // samples of silence before the input, taken out too
     std::vector<HitTracker::Hit> hits;
     std::vector<int> hitsPerDevice;
     std::vector<juce::File> deviceFiles;
