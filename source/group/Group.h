@@ -139,4 +139,3 @@ inline void Group::reachCount(int64_t end) noexcept
     {
     }
 }
-

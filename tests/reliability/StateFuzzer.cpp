@@ -29,10 +29,10 @@ std::vector<float> snapshot(MardonQrvAudioProcessor& p)
     for (int g = 0; g < MQRV_Singleton::numGroups; ++g)
     {
         const auto& s = p.shared->groups[g];
-        values.insert(values.end(),
-                      {s.settings().threshold, s.settings().attack, s.settings().hold, s.settings().decay,
-                       static_cast<float>(s.settings().mode), static_cast<float>(s.settings().lookahead),
-                       static_cast<float>(p.shared->groups[g].lastDevice())});
+        values.insert(values.end(), {s.settings().threshold, s.settings().attack, s.settings().hold,
+                                     s.settings().decay, static_cast<float>(s.settings().mode),
+                                     static_cast<float>(s.settings().lookahead),
+                                     static_cast<float>(p.shared->groups[g].lastDevice())});
     }
 
     return values;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t later = settings.settings().detect != 0      ? 3u
                          : settings.settings().rearm != 0     ? 2u
                          : settings.settings().lookahead != 0 ? 1u
-                                                          : 0u;
+                                                              : 0u;
     check(first.getSize() == MardonQrvAudioProcessor::stateChunkSize + later);
     p.setStateInformation(first.getData(), static_cast<int>(first.getSize()));
     check(saved(p) == first);

@@ -38,9 +38,10 @@ TEST_P(RenderShift, ShiftedStemsAreThoseOfTheInput)
     for (int s = 0; s < 2; ++s)
     {
         const auto out = work.getChildFile(juce::String("out-") + shifts[s]);
-        juce::StringArray arguments{"--input", input.getFullPathName(), "--out",
-                                    out.getFullPathName(), "--devices", "2", "--shift",
-                                    shifts[s]};
+        juce::StringArray arguments{"--input",   input.getFullPathName(),
+                                    "--out",     out.getFullPathName(),
+                                    "--devices", "2",
+                                    "--shift",   shifts[s]};
         for (const auto& option : c.options)
             arguments.add(option);
 
