@@ -1,8 +1,8 @@
 // Times the built plug-ins as a host calls them: the framework's VST3, VST2 and
 // LV2 hosting, one open device, a block at a time on a loop of the built-in
 // drum material. Beside them the plain per-sample gate, and Debian's abGate
-// (LV2) hosted the same way where it is installed. Pin it to a core for steady
-// figures: taskset -c 2 build/bench/mqrv_plugin_bench
+// (LV2, one channel) hosted the same way where it is installed, switched on. Pin it to a core for
+// steady figures: taskset -c 2 build/bench/mqrv_plugin_bench
 
 #include "BuiltInMaterial.h"
 #include "PlainGate.h"
@@ -120,9 +120,14 @@ int main()
         {
             if (auto abGate = loader.load(juce::File(abGateBundle), rate, blockSize, error))
             {
+                // Its switch starts off, which passes the input through.
+                for (auto* parameter : abGate->getParameters())
+                    if (parameter->getName(64) == "Switch")
+                        parameter->setValue(1.0f);
+
                 abGateTime = timeInstance(*abGate, material, blockSize);
-                std::printf("%-6s %-26s %6d %9.3f %13.2f %9.2f\n", "LV2", "abGate", blockSize,
-                            abGateTime, abGateTime / plainTime, 1.0);
+                std::printf("%-6s %-26s %6d %9.3f %13.2f %9.2f\n", "LV2", "abGate (mono)",
+                            blockSize, abGateTime, abGateTime / plainTime, 1.0);
             }
             else
             {
