@@ -11,6 +11,12 @@ namespace GroupFacts
 // Devices per group, shown "1" to "12".
 constexpr int numDevices = 12;
 
+// A device number, or a group's highest one, that the panel offers.
+constexpr bool isValidDevice(int device)
+{
+    return device >= 0 && device < numDevices;
+}
+
 // The shared record keeps nine group slots, indices 0 to 8, and a state chunk
 // may name any of them; the panel offers only the first seven, lettered "A" to
 // "G". The two last slots are reached from stored projects alone.

@@ -33,7 +33,7 @@ struct GroupSettings
     }
     static bool isValidLastDevice(int32_t value) noexcept
     {
-        return value >= 0 && value < GroupFacts::numDevices;
+        return GroupFacts::isValidDevice(value);
     }
 
     // Whether every value is one that the panel can store.

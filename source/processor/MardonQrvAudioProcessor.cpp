@@ -342,7 +342,7 @@ void MardonQrvAudioProcessor::setStateInformation(const void* data, int sizeInBy
     juce::MemoryInputStream in(data, static_cast<size_t>(sizeInBytes), false);
     const auto fields = StateChunk::read(in);
 
-    if (!MQRV_Singleton::isValidGroup(fields.group) || !isValidDevice(fields.device) ||
+    if (!MQRV_Singleton::isValidGroup(fields.group) || !GroupFacts::isValidDevice(fields.device) ||
         !shared->groups[fields.group].store(GroupChunk::settingsOf(fields)))
         return;
 

@@ -109,12 +109,6 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
-    // A device number that the panel offers.
-    static bool isValidDevice(int device) noexcept
-    {
-        return device >= 0 && device < GroupFacts::numDevices;
-    }
-
     // Whether a window of this size can be shown and dragged: neither side is
     // zero, negative or beyond maximumWindowSide.
     static bool isUsableWindowSize(int width, int height);
