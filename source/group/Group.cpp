@@ -134,8 +134,8 @@ GroupTurn Group::handOverFrom(int64_t sample, int steps, int32_t mode,
         if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
         {
             // A total lowered while the turn moved on.
-            if (next.open > lastDevice_.load(ordered))
-                keepTurnWithin(lastDevice_.load(ordered));
+            if (const int32_t lowered = lastDevice_.load(ordered); next.open > lowered)
+                keepTurnWithin(lowered);
 
             return turn();
         }

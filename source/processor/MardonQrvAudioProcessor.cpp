@@ -49,7 +49,6 @@ MardonQrvAudioProcessor::~MardonQrvAudioProcessor()
     // inside this device.
     shared->deviceNotices.remove(*notices);
     notices->close();
-    masterReference.clear();
     writeSetting(WindowFacts::widthKey, juce::String(windowWidth.load(relaxed)));
     writeSetting(WindowFacts::heightKey, juce::String(windowHeight.load(relaxed)));
 }

@@ -190,6 +190,5 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // closed first in the destructor.
     std::shared_ptr<DeviceNotices> notices;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE(MardonQrvAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MardonQrvAudioProcessor)
 };
