@@ -17,8 +17,76 @@ void GateEngine::reset() noexcept
     rearm.reset();
     lookahead.reset();
     envelope_.reset();
+    opensAtNextBlock = false;
+    ownEnvelope = true;
+    mirroredLast = false;
+    openInSplit = false;
     started = false;
     ended = false;
+}
+
+bool GateEngine::processMirrored(float* left, float* right, int numSamples,
+                                 const GroupSnapshot& group, Group& record, int64_t blockStart,
+                                 MirroredTurn& turn, int32_t device) noexcept
+{
+    started = false;
+    ended = false;
+    handOver = nullptr;
+    mirror = {&turn, &record, blockStart, device};
+    open = true;
+    held = false;
+    changeAt = GroupHandOver::noChange;
+    envelope_.prepare(group.sampleRate);
+    chooseDetector(group);
+
+    if (opensAtNextBlock)
+    {
+        opensAtNextBlock = false;
+        deviceOpened(group);
+    }
+
+    const int delay = group.lookaheadDelay;
+    lookahead.useDelay(delay);
+
+    if (delay == 0)
+        runStretch({left, right, left, right, numSamples, 0}, group, 0);
+    else
+        runDelayed(left, right, numSamples, group);
+
+    mirroredLast = true;
+    openInSplit = turn.open() == device;
+    mirror = {};
+    return ended;
+}
+
+void GateEngine::dropOthersEnvelope(const GroupSnapshot& group) noexcept
+{
+    if (ownEnvelope || (envelope_.isIdle() && !lookahead.isStartScheduled()))
+        return;
+
+    envelope_.reset();
+    lookahead.cancelStart();
+    detector_->reset();
+    rearm.begin(group.rearmSamples);
+    ownEnvelope = true;
+}
+
+void GateEngine::leaveCommonSplit() noexcept
+{
+    if (!mirroredLast)
+        return;
+
+    mirroredLast = false;
+    opensAtNextBlock = false;
+
+    if (!ownEnvelope)
+        envelope_.reset();
+
+    // A hit found for another device does not start here.
+    if (!openInSplit)
+        lookahead.cancelStart();
+
+    ownEnvelope = true;
 }
 
 void GateEngine::deviceOpened(const GroupSnapshot& group) noexcept
@@ -120,7 +188,8 @@ bool GateEngine::processBypassed(float* left, float* right, int numSamples, int 
 void GateEngine::startEnvelope(const StageKnobs& knobs) noexcept
 {
     envelope_.start(knobs);
-    started = true;
+    ownEnvelope = mirror.turn == nullptr || mirror.turn->open() == mirror.device;
+    started = ownEnvelope;
 }
 
 // The block through the delay line, stretch by stretch: the output is the
@@ -277,14 +346,37 @@ void GateEngine::runBeforeStart(const Stretch& s, int& index, const GroupSnapsho
 // re-arm wait.
 void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
+    const int from = index;
     index = envelope_.process(s.left, s.right, index, s.numSamples, group.knobs);
+
+    if (!ownEnvelope)
+    {
+        SampleOps::multiply(s.left + from, 0.0f, index - from);
+        SampleOps::multiply(s.right + from, 0.0f, index - from);
+    }
 
     if (!envelope_.isIdle())
         return;
 
-    ended = true;
+    ended = ended || ownEnvelope;
     detector_->reset();
     rearm.begin(group.rearmSamples);
+
+    if (mirror.turn != nullptr)
+    {
+        mirror.turn->handOver(*mirror.record, mirror.blockStart + s.offset + index, group.mode,
+                              group.lastDevice);
+        ownEnvelope = true;
+
+        // Without lookahead the next device opens at the next block, and
+        // nothing of this one counts meanwhile.
+        if (group.lookaheadDelay == 0)
+        {
+            held = true;
+            opensAtNextBlock = true;
+        }
+        return;
+    }
 
     // The rest of the hit is no new one: in a group of several devices the
     // hand-over holds the device from counting until the group has moved on.

@@ -7,6 +7,7 @@
 #include "GroupHandOver.h"
 #include "GroupSnapshot.h"
 #include "Lookahead.h"
+#include "MirroredTurn.h"
 #include "RearmWait.h"
 
 // The gate of one device without the plug-in around it: detection, the
@@ -37,6 +38,25 @@ class GateEngine
     // without one, where the snapshot says.
     bool process(float* left, float* right, int numSamples, const GroupSnapshot& group,
                  bool triggered, GroupHandOver* groupHandOver = nullptr) noexcept;
+
+    // The device's share of the whole group's split, worked out from its own
+    // input as every device of a group fed the same track works it out: the
+    // engine listens all the time, as the open device would, and plays the
+    // envelopes of the hits that fall to device; those of other devices it
+    // runs silently. An envelope that runs out hands the turn over, from the
+    // sample after its last one with lookahead, and from the next block's
+    // start without. Starts on the block's first sample of the group's count
+    // blockStart, for the turn's moves in the record.
+    bool processMirrored(float* left, float* right, int numSamples, const GroupSnapshot& group,
+                         Group& record, int64_t blockStart, MirroredTurn& turn,
+                         int32_t device) noexcept;
+
+    // The common split's turn moved to another device without a hand-over:
+    // an envelope of another device stops, handing nothing over.
+    void dropOthersEnvelope(const GroupSnapshot& group) noexcept;
+
+    // Whether the envelope that plays, or was found, is this device's own.
+    bool playsOwnEnvelope() const noexcept { return ownEnvelope; }
 
     // Before a block: detection over the last back samples of kept input, up
     // to the lookahead's delay, which the device was open for without knowing
@@ -88,6 +108,8 @@ class GateEngine
     void followHandOver(const Stretch& s, int index, const GroupSnapshot& group) noexcept;
 
     void startEnvelope(const StageKnobs& knobs) noexcept;
+    // Back from the common split: an envelope of another device stops.
+    void leaveCommonSplit() noexcept;
     void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept;
     MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group,
                                       int delay) noexcept;
@@ -115,6 +137,24 @@ class GateEngine
     Envelope envelope_;
     // The hand-over of the block being processed, if any.
     GroupHandOver* handOver = nullptr;
+    // The common split of the block being processed, if any: the turn, the
+    // device's number, the group's record and the block's place on its count.
+    struct Mirror
+    {
+        MirroredTurn* turn = nullptr;
+        Group* record = nullptr;
+        int64_t blockStart = 0;
+        int32_t device = 0;
+    };
+    Mirror mirror;
+    // Without lookahead, the turn has moved on within the last block: the
+    // open device waits to arm from the next block's start.
+    bool opensAtNextBlock = false;
+    bool ownEnvelope = true;
+    // The last block ran in the common split, and ended with the device open
+    // in it.
+    bool mirroredLast = false;
+    bool openInSplit = false;
     bool open = false;
     bool held = false;
     // The sample of the block from which the hand-over may change the
@@ -138,6 +178,7 @@ inline bool GateEngine::process(float* left, float* right, int numSamples,
     changeAt = handOver != nullptr ? handOver->nextChange() : GroupHandOver::noChange;
     envelope_.prepare(group.sampleRate);
     chooseDetector(group);
+    leaveCommonSplit();
 
     if (triggered)
     {

@@ -1,5 +1,7 @@
 #include "Group.h"
 
+#include "InputPrint.h"
+
 #include <algorithm>
 
 namespace
@@ -192,4 +194,109 @@ int32_t Group::nextDevice(int32_t current, int32_t last, int32_t mode, bool& pin
 
     // An open device beyond a lowered total comes back within it.
     return std::clamp(d, 0, last);
+}
+
+void Group::restartFrom(int64_t sample) noexcept
+{
+    uint64_t word = turn_.load(ordered);
+
+    for (;;)
+    {
+        if (GroupTurn::unpack(word).since >= sample)
+            return;
+
+        GroupTurn fresh;
+        fresh.since = sample;
+
+        if (turn_.compare_exchange_weak(word, fresh.pack(), ordered, relaxed))
+            break;
+    }
+
+    fedAlike_.store(true, relaxed);
+    matched.store(false, relaxed);
+}
+
+GroupTurn Group::offerTurn(GroupTurn next) noexcept
+{
+    uint64_t word = turn_.load(relaxed);
+
+    for (;;)
+    {
+        const auto current = GroupTurn::unpack(word);
+
+        if (current.since >= next.since)
+            return current;
+
+        if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
+        {
+            if (const int32_t lowered = lastDevice_.load(ordered); next.open > lowered)
+                keepTurnWithin(lowered);
+
+            return turn();
+        }
+    }
+}
+
+bool Group::compareInput(int32_t device, uint64_t print, uint64_t before) noexcept
+{
+    if (!GroupFacts::isValidDevice(device))
+        return fedAlike();
+
+    const auto slot = static_cast<size_t>(device);
+    // The print before stays readable while the new one is written.
+    printsBefore[slot].store(prints[slot].load(relaxed), relaxed);
+    prints[slot].store(print, relaxed);
+
+    if (!fedAlike() || before == InputPrint::none)
+        return fedAlike();
+
+    const uint64_t tag = InputPrint::tagOf(before);
+    const int32_t last = lastDevice_.load(relaxed);
+    bool anyMatch = false;
+
+    for (int32_t other = 0; other <= last; ++other)
+    {
+        if (other == device)
+            continue;
+
+        // A print of another block, or none yet, tells nothing.
+        for (const uint64_t theirs : {prints[static_cast<size_t>(other)].load(relaxed),
+                                      printsBefore[static_cast<size_t>(other)].load(relaxed)})
+        {
+            if (theirs == InputPrint::none || InputPrint::tagOf(theirs) != tag)
+                continue;
+
+            if (theirs != before)
+            {
+                fedAlike_.store(false, relaxed);
+                return false;
+            }
+
+            anyMatch = true;
+        }
+    }
+
+    if (anyMatch)
+        matched.store(true, relaxed);
+
+    return true;
+}
+
+bool Group::holdsPrint(uint64_t print) const noexcept
+{
+    for (const auto& slot : prints)
+        if (slot.load(relaxed) == print)
+            return true;
+
+    return false;
+}
+
+bool Group::holdsPrintTagged(uint64_t tag) const noexcept
+{
+    for (const auto& slot : prints)
+        if (const uint64_t print = slot.load(relaxed);
+            print != InputPrint::none && InputPrint::tagOf(print) == tag)
+            return true;
+
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "GroupTurn.h"
 #include "RandomSource.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -72,6 +73,38 @@ class Group
     // Moves the count on to end when it lies further.
     void reachCount(int64_t end) noexcept;
 
+    // The group starts again from its first device at sample of the count,
+    // unless a turn from that sample or a later one is already in the
+    // record: another device of the group started it again there and may
+    // have handed over since. Devices are taken to hear the same track again.
+    void restartFrom(int64_t sample) noexcept;
+
+    // Writes the turn unless one from its sample or a later one is already in
+    // the record, with its open device within the total. Returns the turn in
+    // the record afterwards.
+    GroupTurn offerTurn(GroupTurn next) noexcept;
+
+    // Whether every device of the group hears the same track: true until
+    // two devices' prints of the same block differ, or a device leaves the
+    // common split, and again from a restart.
+    bool fedAlike() const noexcept { return fedAlike_.load(relaxed); }
+    // Whether, besides, two devices' prints of a block were found equal.
+    bool knownFedAlike() const noexcept { return fedAlike() && matched.load(relaxed); }
+
+    // Publishes the device's print of its block (InputPrint); before is its
+    // print of the block before. Every device of the group compares the
+    // others' prints of that block with its own: each device has published
+    // it by then, whatever the host's order, so every device of a block
+    // comes to the same answer. Returns fedAlike().
+    bool compareInput(int32_t device, uint64_t print, uint64_t before) noexcept;
+
+    // Whether a device's latest print is this one, or has this tag.
+    bool holdsPrint(uint64_t print) const noexcept;
+    bool holdsPrintTagged(uint64_t tag) const noexcept;
+
+    // A device that plays outside the common split, as a "Trigger" does.
+    void leaveCommonSplit() noexcept { fedAlike_.store(false, relaxed); }
+
     //==========================================================================
     // The device after current by the mode, within a group whose highest
     // device is last.
@@ -108,6 +141,11 @@ class Group
     // A GroupTurn, packed.
     std::atomic<uint64_t> turn_{0};
     std::atomic<int64_t> count{0};
+    std::atomic<bool> fedAlike_{true};
+    std::atomic<bool> matched{false};
+    // Each device's latest print, and the one before.
+    std::array<std::atomic<uint64_t>, GroupFacts::numDevices> prints{};
+    std::array<std::atomic<uint64_t>, GroupFacts::numDevices> printsBefore{};
 };
 
 // The block's way into the group is inline: at small blocks a call costs as

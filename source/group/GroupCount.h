@@ -11,7 +11,10 @@
 //
 // A device joins at its first block, and again after a reset: it takes the
 // group's end less its block as the block's start, the place it has when
-// another device of the group has already begun the same block. A device
+// another device of the group has already begun the same block. Where the
+// devices hear the same track, a device that finds no other device's print
+// of the same input there is the first of its block, and takes the group's
+// end as its start. A device
 // that finds the group more than its longest block ahead (the host did not
 // call it for a while) joins again in the same way. Only input kept since the
 // last join lines up with the count.
@@ -23,10 +26,15 @@ class GroupCount
 
     // Places a block of numSamples on the count and moves the group's end on
     // to the block's end when it lies further.
-    void beginBlock(Group& group, int numSamples) noexcept
+    // With the block's input, a device that joins a group whose devices hear
+    // the same track tells from their prints whether another device has
+    // begun the same block, or the host runs it first.
+    void beginBlock(Group& group, int numSamples, const float* left = nullptr,
+                    const float* right = nullptr) noexcept
     {
         const int64_t furthest = group.countEnd();
         const int64_t next = start + length;
+        joinedNow = !(joined && furthest <= next + std::max(longestBlock, numSamples));
 
         if (joined && furthest <= next + std::max(longestBlock, numSamples))
         {
@@ -35,7 +43,9 @@ class GroupCount
         }
         else
         {
-            join(furthest, numSamples);
+            join(furthest, numSamples,
+                 left != nullptr && right != nullptr &&
+                     isFirstOfBlock(group, furthest, numSamples, left, right));
         }
 
         length = numSamples;
@@ -51,11 +61,16 @@ class GroupCount
     // The first sample from which the device's kept input lines up with the
     // count.
     int64_t keptFrom() const noexcept { return joinedAt; }
+    // Whether the last block joined the group afresh.
+    bool joinedAtBlock() const noexcept { return joinedNow; }
 
   private:
-    void join(int64_t furthest, int numSamples) noexcept;
+    void join(int64_t furthest, int numSamples, bool first) noexcept;
+    static bool isFirstOfBlock(const Group& group, int64_t furthest, int numSamples,
+                               const float* left, const float* right) noexcept;
 
     bool joined = false;
+    bool joinedNow = false;
     int64_t start = 0;
     int64_t joinedAt = 0;
     int length = 0;

@@ -56,8 +56,12 @@ class GroupHandOver
     // At the start of every block: places it on the group's count and reads
     // the group's turn. The snapshot gives the block's mode, total and
     // lookahead.
+    // With restarts, the group starts again from its first device at the
+    // block's start (Group::restartFrom), and the device's part in it too.
+    // The block's input, where given, places a device that joins (GroupCount).
     BlockStart beginBlock(Group& blockGroup, const GroupSnapshot& snapshot, int32_t deviceNumber,
-                          int numSamples, RandomSource& source) noexcept
+                          int numSamples, RandomSource& source, bool restarts = false,
+                          const float* left = nullptr, const float* right = nullptr) noexcept
     {
         // A device that moves to another group joins that group's count.
         if (group != &blockGroup)
@@ -67,7 +71,13 @@ class GroupHandOver
             group = &blockGroup;
         }
 
-        count.beginBlock(blockGroup, numSamples);
+        count.beginBlock(blockGroup, numSamples, left, right);
+        if (restarts)
+        {
+            blockGroup.restartFrom(count.blockStart());
+            heldUntil = noHold;
+            owed = 0;
+        }
         random = &source;
         device = deviceNumber;
         mode = snapshot.mode;
@@ -119,6 +129,9 @@ class GroupHandOver
     }
 
     int64_t blockStart() const noexcept { return count.blockStart(); }
+    // Whether the block joined the group's count afresh: the first after a
+    // reset, or after the host left the device uncalled for a while.
+    bool joinedAtBlock() const noexcept { return count.joinedAtBlock(); }
 
   private:
     void handOverAt(int64_t sample) noexcept;

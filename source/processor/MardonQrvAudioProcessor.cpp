@@ -106,6 +106,7 @@ void MardonQrvAudioProcessor::prepareToPlay(double newSampleRate, int maximumBlo
     // The engine starts afresh: no envelope, count, wait or start of before.
     engine.prepare(sampleRate.load(relaxed));
     handOver.rejoin();
+    playbackStart.reset();
     delayLineLength.store(engine.longestDelay(), relaxed);
 
     // The new rate moves this device's latency only.
@@ -167,6 +168,7 @@ void MardonQrvAudioProcessor::reset()
 {
     engine.reset();
     handOver.rejoin();
+    playbackStart.reset();
 }
 
 bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -189,25 +191,47 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     const int group = activeGroup();
     auto snapshot = takeBlockSnapshot(group);
     const int numSamples = buffer.getNumSamples();
+    auto& record = shared->groups[group];
+    const int32_t device = deviceNumber.load(relaxed);
 
-    const auto start = handOver.beginBlock(shared->groups[group], snapshot,
-                                           deviceNumber.load(relaxed), numSamples, random);
+    // Playback from the same place gives the same stems: every device starts
+    // afresh where the transport starts or jumps.
+    const auto playback = playbackStart.read(getPlayHead(), numSamples);
+    const bool restarts = playback == PlaybackStart::Start::transport;
+
+    if (restarts)
+        engine.reset();
+
+    const bool stereo = buffer.getNumChannels() >= 2 && numSamples > 0;
+    float* left = stereo ? buffer.getWritePointer(0) : nullptr;
+    float* right = stereo ? buffer.getWritePointer(1) : nullptr;
+    const auto start =
+        handOver.beginBlock(record, snapshot, device, numSamples, random, restarts, left, right);
     snapshot.open = handOver.isOpen();
 
-    if (start.justOpened)
-        engine.deviceOpened(snapshot);
-
-    if (buffer.getNumChannels() < 2 || numSamples <= 0)
+    if (!stereo)
+    {
+        if (start.justOpened)
+            engine.deviceOpened(snapshot);
         return;
-
-    if (start.catchUp > 0)
-        engine.catchUp(start.catchUp, snapshot);
+    }
 
     const bool triggered = takeTrigger();
-    const bool ended = engine.process(buffer.getWritePointer(0), buffer.getWritePointer(1),
-                                      numSamples, snapshot, triggered, &handOver);
-    handOver.endBlock(engine.hasFoundHit());
-    snapshot.open = handOver.isOpen();
+    bool ended = false;
+
+    if (!processInCommonSplit(left, right, numSamples, snapshot, record, device,
+                              playback != PlaybackStart::Start::none, triggered, ended))
+    {
+        if (start.justOpened)
+            engine.deviceOpened(snapshot);
+
+        if (start.catchUp > 0)
+            engine.catchUp(start.catchUp, snapshot);
+
+        ended = engine.process(left, right, numSamples, snapshot, triggered, &handOver);
+        handOver.endBlock(engine.hasFoundHit());
+        snapshot.open = handOver.isOpen();
+    }
 
     if (ended)
         tellHostTriggerEnded();
@@ -215,10 +239,61 @@ void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juc
     publishLamps(snapshot, numSamples);
 }
 
+// A group of several devices that hear the same track runs the common split
+// until the devices' prints of a block differ, or a "Trigger" plays one
+// device alone; then the shared turn, from where the split left it.
+bool MardonQrvAudioProcessor::processInCommonSplit(float* left, float* right, int numSamples,
+                                                   GroupSnapshot& snapshot, Group& record,
+                                                   int32_t device, bool joins, bool triggered,
+                                                   bool& ended) noexcept
+{
+    if (snapshot.lastDevice <= 0)
+    {
+        inCommonSplit = false;
+        lastPrint = InputPrint::none;
+        return false;
+    }
+
+    if (triggered)
+        record.leaveCommonSplit();
+
+    const uint64_t print = InputPrint::of(left, right, numSamples, handOver.blockStart());
+    const bool alike = record.compareInput(device, print, lastPrint);
+    lastPrint = print;
+
+    if (!alike)
+    {
+        inCommonSplit = false;
+        return false;
+    }
+
+    // A device that joins takes the group's turn as the record has it at the
+    // block's start; after a restart, the first device. One that the host
+    // left uncalled starts afresh: what it played before is past.
+    const int64_t blockStart = handOver.blockStart();
+
+    if (handOver.joinedAtBlock())
+        engine.reset();
+
+    if (joins || !inCommonSplit || handOver.joinedAtBlock())
+        splitTurn.join(record.turn(), blockStart);
+    else if (splitTurn.follow(record.turn(), blockStart))
+        engine.dropOthersEnvelope(snapshot);
+
+    inCommonSplit = true;
+    ended = engine.processMirrored(left, right, numSamples, snapshot, record, blockStart, splitTurn,
+                                   device);
+    snapshot.open = splitTurn.open() == device;
+    return true;
+}
+
 void MardonQrvAudioProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer,
                                                    juce::MidiBuffer& midi)
 {
     triggerRise.blockProcessed(buffer.getNumSamples());
+    // Back from bypass, the device joins the common split afresh.
+    inCommonSplit = false;
+    lastPrint = InputPrint::none;
 
     // Without two channels the block passes as the framework passes it.
     const bool stereo = buffer.getNumChannels() >= 2;

@@ -2,8 +2,11 @@
 
 #include "GateEngine.h"
 #include "GroupHandOver.h"
+#include "InputPrint.h"
 #include "MQRVParameter.h"
 #include "MQRV_Singleton.h"
+#include "MirroredTurn.h"
+#include "PlaybackStart.h"
 #include "RandomSource.h"
 #include "StateChunk.h"
 #include "TriggerRise.h"
@@ -159,8 +162,20 @@ class MardonQrvAudioProcessor : public juce::AudioProcessor
     // Writes envelopeLit and openLight for the panel.
     void publishLamps(const GroupSnapshot& group, int numSamples) noexcept;
 
+    // The block through the common split, every device working out the whole
+    // group's split from its own input; false when the group falls back on
+    // the shared turn.
+    bool processInCommonSplit(float* left, float* right, int numSamples, GroupSnapshot& snapshot,
+                              Group& record, int32_t device, bool joins, bool triggered,
+                              bool& ended) noexcept;
+
     GateEngine engine;
     GroupHandOver handOver;
+    PlaybackStart playbackStart;
+    MirroredTurn splitTurn;
+    // The print of the last block, and its place on the count.
+    uint64_t lastPrint = InputPrint::none;
+    bool inCommonSplit = false;
     ChoiceSamples blockChoices;
     bool playingAtBlockEnd = false;
     int32_t litSamplesLeft = 0;

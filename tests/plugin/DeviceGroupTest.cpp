@@ -91,20 +91,19 @@ TEST_P(DeviceGroup, HitsOpenTheDevicesOfOneBinaryInTurn)
 }
 
 // Instances of one binary share a group; instances of two binaries do not,
-// so after the first hit hands the open device on to device 1 of the first
-// instance's binary, nobody there answers, and the other binary's device 1
-// never opens.
+// but each device works out the whole group's split from its input, the same
+// track here, so the hits still open the devices in turn.
 INSTANTIATE_TEST_SUITE_P(
     Pairs, DeviceGroup,
     testing::Values(GroupCase{"TwoVst3", Format::vst3, Format::vst3, "ABAB"},
                     GroupCase{"TwoVst2", Format::vst2, Format::vst2, "ABAB"},
-                    GroupCase{"Vst3ThenVst2", Format::vst3, Format::vst2, "A---"},
-                    GroupCase{"Vst2ThenVst3", Format::vst2, Format::vst3, "A---"}
+                    GroupCase{"Vst3ThenVst2", Format::vst3, Format::vst2, "ABAB"},
+                    GroupCase{"Vst2ThenVst3", Format::vst2, Format::vst3, "ABAB"}
 #ifdef MQRV_LV2_BUNDLE
                     ,
                     GroupCase{"TwoLv2", Format::lv2, Format::lv2, "ABAB"},
-                    GroupCase{"Lv2ThenVst3", Format::lv2, Format::vst3, "A---"},
-                    GroupCase{"Vst2ThenLv2", Format::vst2, Format::lv2, "A---"}
+                    GroupCase{"Lv2ThenVst3", Format::lv2, Format::vst3, "ABAB"},
+                    GroupCase{"Vst2ThenLv2", Format::vst2, Format::lv2, "ABAB"}
 #endif
                     ),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });

@@ -3,6 +3,8 @@
 #include "ReportedLatency.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -95,6 +97,21 @@ class GroupHost::SecondThread
     std::thread thread;
 };
 
+// Playing, at the first sample of the block the host runs.
+class GroupHost::PlayHead final : public juce::AudioPlayHead
+{
+  public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setTimeInSamples(time.load());
+        info.setIsPlaying(true);
+        return info;
+    }
+
+    std::atomic<int64_t> time{0};
+};
+
 GroupHost::GroupHost(Format f, int count, ChunkFields chunkFields, double sampleRate, int size)
     : format(f), fields(chunkFields), rate(sampleRate), blockSize(size), numDevices(count),
       calledByHost(static_cast<size_t>(count), true),
@@ -105,6 +122,20 @@ GroupHost::GroupHost(Format f, int count, ChunkFields chunkFields, double sample
         devices.push_back(loadDevice(d));
         loaded = loaded && devices.back() != nullptr;
     }
+}
+
+void GroupHost::setBlockSizes(std::vector<int> sizes)
+{
+    blockSizes = std::move(sizes);
+}
+
+void GroupHost::givePlayHead()
+{
+    playHead = std::make_unique<PlayHead>();
+
+    for (auto& device : devices)
+        if (device != nullptr)
+            device->setPlayHead(playHead.get());
 }
 
 GroupHost::~GroupHost()
@@ -151,7 +182,11 @@ void GroupHost::unload(int device)
 
 void GroupHost::reload(int device)
 {
-    devices[static_cast<size_t>(device)] = loadDevice(device);
+    auto& slot = devices[static_cast<size_t>(device)];
+    slot = loadDevice(device);
+
+    if (slot != nullptr && playHead != nullptr)
+        slot->setPlayHead(playHead.get());
 }
 
 void GroupHost::setCalled(int device, bool called)
@@ -171,6 +206,12 @@ void GroupHost::process(int device, const juce::AudioBuffer<float>& input, int s
 
     for (int channel = 0; channel < 2; ++channel)
         block.copyFrom(channel, 0, input, channel, start, count);
+
+    if (apart && device > 0)
+    {
+        const float first = block.getSample(0, 0);
+        block.setSample(0, 0, first == 0.0f ? -first : std::nextafter(first, 0.0f));
+    }
 
     juce::MidiBuffer midi;
     devices[d]->processBlock(block, midi);
@@ -196,12 +237,19 @@ Stems GroupHost::run(const juce::AudioBuffer<float>& input, HostOrder order,
     if (order == HostOrder::twoThreads && secondThread == nullptr)
         secondThread = std::make_unique<SecondThread>();
 
-    for (int start = 0; start < length; start += blockSize)
+    size_t nextSize = 0;
+
+    for (int start = 0, count = 0; start < length; start += count)
     {
-        const int count = std::min(blockSize, length - start);
+        const int size =
+            blockSizes.empty() ? blockSize : blockSizes[nextSize++ % blockSizes.size()];
+        count = std::min(size, length - start);
 
         if (beforeBlock)
             beforeBlock(start);
+
+        if (playHead != nullptr)
+            playHead->time.store(start);
 
         switch (order)
         {

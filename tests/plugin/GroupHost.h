@@ -53,6 +53,18 @@ class GroupHost
     Stems run(const juce::AudioBuffer<float>& input, HostOrder order,
               const BlockHook& beforeBlock = {});
 
+    // Blocks of these sizes in turn, each at most the block size the host was
+    // made with, in place of that size.
+    void setBlockSizes(std::vector<int> sizes);
+
+    // A play-head for every device: playing, at each block's first sample of
+    // the run, so that every run plays from the start again.
+    void givePlayHead();
+
+    // Each device after the first hears the input changed in the last bit
+    // of a sample a block, as devices that hear different tracks.
+    void feedApart() { apart = true; }
+
     // Replaces the device in that slot by a new instance, or removes it.
     void unload(int device);
     void reload(int device);
@@ -60,6 +72,7 @@ class GroupHost
 
   private:
     class SecondThread;
+    class PlayHead;
 
     std::unique_ptr<juce::AudioPluginInstance> loadDevice(int device);
     void process(int device, const juce::AudioBuffer<float>& input, int start, int count);
@@ -75,6 +88,9 @@ class GroupHost
     std::vector<juce::AudioBuffer<float>> blocks;
     Stems* stems = nullptr;
     std::unique_ptr<SecondThread> secondThread;
+    std::vector<int> blockSizes;
+    std::unique_ptr<PlayHead> playHead;
+    bool apart = false;
 };
 
 // Stems that are equal sample for sample, bit for bit; a description of the

@@ -114,8 +114,19 @@ using GroupHook = std::function<void(GroupHost& host, int64_t start)>;
 
 // The hit train through a fresh group of three, block by block; the hook runs
 // before every block.
+// Devices that hear the same track work out the split alike; fed apart, they
+// share the group's turn.
+enum class Feed
+{
+    alike,
+    apart
+};
+
+// Fed apart, the group finds out from the first block's prints, and runs
+// that block as devices fed alike do: the track comes after a block of
+// silence, taken out of the stems, so that every hit meets the shared turn.
 Stems render(const Setting& s, int blockSize, HostOrder order, int numHits = 10,
-             const GroupHook& beforeBlock = {})
+             const GroupHook& beforeBlock = {}, Feed feed = Feed::alike)
 {
     GroupHost host(s.format, numDevices, groupFields(s.mode, s.lookahead, s.detect), s.rate,
                    blockSize);
@@ -123,13 +134,37 @@ Stems render(const Setting& s, int blockSize, HostOrder order, int numHits = 10,
     if (!host.isLoaded())
         return {};
 
+    if (feed == Feed::apart)
+        host.feedApart();
+
     EXPECT_TRUE(host.awaitLatency(latencyOf(s)));
     GroupHost::BlockHook hook;
 
-    if (beforeBlock)
-        hook = [&](int64_t start) { beforeBlock(host, start); };
+    const int lead = feed == Feed::apart ? blockSize : 0;
 
-    return host.run(HitTrain(s.rate, latencyOf(s), numHits).samples, order, hook);
+    if (beforeBlock)
+        hook = [&](int64_t start) { beforeBlock(host, start - lead); };
+
+    const auto train = HitTrain(s.rate, latencyOf(s), numHits).samples;
+    juce::AudioBuffer<float> input(2, train.getNumSamples() + lead);
+    input.clear();
+
+    for (int channel = 0; channel < 2; ++channel)
+        input.copyFrom(channel, lead, train, channel, 0, train.getNumSamples());
+
+    auto stems = host.run(input, order, hook);
+
+    for (auto& stem : stems)
+    {
+        juce::AudioBuffer<float> kept(2, train.getNumSamples());
+
+        for (int channel = 0; channel < 2; ++channel)
+            kept.copyFrom(channel, 0, stem, channel, lead, train.getNumSamples());
+
+        stem = std::move(kept);
+    }
+
+    return stems;
 }
 
 // The stems of one sample per block in device order, once per setting.
@@ -363,21 +398,21 @@ class HandOverInLongBlocks : public testing::TestWithParam<OrderParam>
 {
 };
 
-// Blocks longer than the lookahead: the device whose envelope ended counts
-// nothing until the hand-over, a lookahead before its block's end, and the
-// device handed over to catches up from there as far as its delay line
-// reaches. A hit that comes between the two goes to no device. No hit opens
-// two devices, whatever the host's order; hits open on their onset, or on
-// the first sample of the block where that has passed, and more of them than
-// when the group handed over at device 0's next block (12 of the 30, each on
-// the same sample where both open it).
+// Blocks longer than the lookahead, devices fed apart: the device whose
+// envelope ended counts nothing until the hand-over, a lookahead before its
+// block's end, and the device handed over to catches up from there as far as
+// its delay line reaches. A hit that comes between the two goes to no device.
+// No hit opens two devices, whatever the host's order; hits open on their
+// onset, or on the first sample of the block where that has passed, and more
+// of them than when the group handed over at device 0's next block (12 of
+// the 30, each on the same sample where both open it).
 TEST_P(HandOverInLongBlocks, NoHitOpensTwiceOrLaterThanBefore)
 {
     const auto& [format, order] = GetParam();
     const Setting setting{format, 0, 44100.0, 2};
     const HitTrain train(setting.rate, latencyOf(setting), longBlockHits);
-    const auto perHit =
-        openingsPerHit(render(setting, 4096, order, longBlockHits), train, latencyOf(setting));
+    const auto perHit = openingsPerHit(render(setting, 4096, order, longBlockHits, {}, Feed::apart),
+                                       train, latencyOf(setting));
 
     // Where each hit opens a device, in any order; -1: none.
     const int opened[longBlockHits] = {1441,  -1, 6482,  -1,    -1, 14067, 16605, -1,
@@ -427,9 +462,10 @@ class GroupChangesWhilePlaying : public testing::TestWithParam<OrderParam>
         return blockAt(train.onsets[static_cast<size_t>(hit)] + latency + 400);
     }
 
-    std::string run(const GroupHook& hook)
+    std::string run(const GroupHook& hook, Feed feed)
     {
-        const auto stems = render(setting, blockSize, std::get<1>(GetParam()), longBlockHits, hook);
+        const auto stems =
+            render(setting, blockSize, std::get<1>(GetParam()), longBlockHits, hook, feed);
         return stems.empty() ? std::string() : openers(openingsPerHit(stems, train, latency));
     }
 };
@@ -460,40 +496,54 @@ void expectGroupGoesRound(const std::string& opened, const std::string& before, 
     EXPECT_GE(after.size(), 16u) << opened;
 }
 
+// The hits in turn over three devices, with '-' for those of an absent one.
+std::string inTurn(int hits, const std::function<bool(int hit)>& absent)
+{
+    std::string opened;
+
+    for (int hit = 0; hit < hits; ++hit)
+        opened += (hit > 0 ? " " : "") +
+                  (absent(hit) ? std::string("-") : std::to_string(hit % numDevices + 1));
+
+    return opened;
+}
+
 // Device 3 leaves while device 2 plays hit 5 and comes back before hit 8.
+// Fed apart, the group waits for it; fed alike, only its hit 6 is lost.
 TEST_P(GroupChangesWhilePlaying, RemovedDeviceAddedBackTakesItsTurn)
 {
     const auto removal = whilePlaying(4);
     const auto comeBack = blockAt(train.onsets[7] - 1000);
+    const GroupHook hook = [&](GroupHost& host, int64_t start)
+    {
+        if (start == removal)
+            host.unload(2);
+        if (start == comeBack)
+            host.reload(2);
+    };
 
-    expectGroupGoesRound(run(
-                             [&](GroupHost& host, int64_t start)
-                             {
-                                 if (start == removal)
-                                     host.unload(2);
-                                 if (start == comeBack)
-                                     host.reload(2);
-                             }),
-                         "1 2 3 1 2 - - ", std::get<1>(GetParam()));
+    expectGroupGoesRound(run(hook, Feed::apart), "1 2 3 1 2 - - ", std::get<1>(GetParam()));
+    EXPECT_EQ(run(hook, Feed::alike), inTurn(longBlockHits, [](int hit) { return hit == 5; }));
 }
 
 // The host stops calling device 2 in the middle of its envelope on hit 5 and
-// calls it again two hits later: the rest of the envelope plays then (in
-// hit 7's stretch), and the hand-over comes back to the group.
+// calls it again two hits later. Fed apart, the rest of the envelope plays
+// then (in hit 7's stretch), and the hand-over comes back to the group; fed
+// alike, the others go on without it, and it joins again at once.
 TEST_P(GroupChangesWhilePlaying, DeviceTheHostStopsCallingHandsOverWhenCalledAgain)
 {
     const auto stop = whilePlaying(4);
     const auto resume = blockAt(train.onsets[6] + latency);
+    const GroupHook hook = [&](GroupHost& host, int64_t start)
+    {
+        if (start == stop)
+            host.setCalled(1, false);
+        if (start == resume)
+            host.setCalled(1, true);
+    };
 
-    expectGroupGoesRound(run(
-                             [&](GroupHost& host, int64_t start)
-                             {
-                                 if (start == stop)
-                                     host.setCalled(1, false);
-                                 if (start == resume)
-                                     host.setCalled(1, true);
-                             }),
-                         "1 2 3 1 2 - 2 ", std::get<1>(GetParam()));
+    expectGroupGoesRound(run(hook, Feed::apart), "1 2 3 1 2 - 2 ", std::get<1>(GetParam()));
+    EXPECT_EQ(run(hook, Feed::alike), inTurn(longBlockHits, [](int) { return false; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndOrders, GroupChangesWhilePlaying,

@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"single device at random stays", 2, 0, {0, 0, 0}}),
     mqrv::test::caseName<SequenceCase>);
 
-// Instance 3 of 3 removed and the total set to 2: the first device opens at
-// once, and the next hit plays through it.
+// Instance 3 of 3 removed while its envelope plays, and the total set to 2:
+// the first device opens at once, and the next hit plays through it.
 TEST_F(GroupAdvance, ALowerTotalOpensTheFirstDeviceAtOnce)
 {
     auto& d0 = addProcessor(0);
@@ -79,6 +79,11 @@ TEST_F(GroupAdvance, ALowerTotalOpensTheFirstDeviceAtOnce)
 
     ASSERT_TRUE(record().groups[0].setLastDevice(1));
     EXPECT_EQ(openDevice(), 0);
+
+    // Quiet until the removed device's envelope has run out.
+    for (int block = 0; block < 60; ++block)
+        for (auto* p : {&d0, &d1})
+            process(*p, 4000, 0.0f, 0.0f);
 
     EXPECT_GT(process(d0, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
     EXPECT_EQ(process(d1, 4000, 0.5f, 0.5f).getMagnitude(0, 0, 4000), 0.0f);
