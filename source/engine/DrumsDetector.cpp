@@ -240,13 +240,12 @@ int DrumsDetector::startAfterSilence(const float* left, const float* right, int 
     while (i < end && left[i] == 0.0f && right[i] == 0.0f)
         ++i;
 
-    // The first sound follows silence: its change is taken from it. As long a
-    // silence as priming hears tells what is there: nothing.
-    const int64_t silence = heard + (i - start);
-    if (i < end && silence > 0)
+    // As long a silence as priming hears tells what is there: nothing, and
+    // the first sound's change is taken from it. A shorter one tells nothing.
+    if (i < end && heard + (i - start) >= int64_t{primingBlocks} * blockLength)
     {
         heardAny = true;
-        if (priming && silence >= int64_t{primingBlocks} * blockLength)
+        if (priming)
             endPriming();
     }
 

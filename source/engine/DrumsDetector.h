@@ -37,8 +37,9 @@
 // zeros on both channels up to the first sample that is not, is not heard:
 // blocks and every count start at the first sound, so silence before the
 // input moves every hit by its length and nothing else. Silence as long as
-// priming, heard or primed, tells that nothing sounds before the first sound,
-// which is then heard rising out of it.
+// priming, heard or primed, tells that nothing sounds before the first sound:
+// priming ends on it, and the first sound rises out of it; a shorter one is
+// as if it were not there.
 //
 // As a device's detector it hears what the device listens to as one stretch:
 // it restarts where listening starts afresh, and with lookahead it is primed

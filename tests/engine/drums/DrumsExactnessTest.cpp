@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -76,8 +77,11 @@ Input inputOf(const DrumTrack& track, int silence = 0)
 {
     Input input;
     // Silence of either sign of zero.
-    input.left.assign(static_cast<size_t>(silence), 0.0f);
-    input.right.assign(static_cast<size_t>(silence), -0.0f);
+    for (int i = 0; i < silence; ++i)
+    {
+        input.left.push_back(i % 2 == 0 ? 0.0f : -0.0f);
+        input.right.push_back(i % 3 == 0 ? -0.0f : 0.0f);
+    }
     for (int i = 0; i < track.length(); ++i)
     {
         input.left.push_back(track.samples.getSample(0, i));
@@ -239,7 +243,8 @@ TEST(DrumsExactness, EveryCutFindsTheSameHits)
 }
 
 // Silence before the track, heard or handed in by priming, moves every hit by
-// its length and changes no onset.
+// its length and changes no onset: before the track as it is, and before the
+// track after a silence longer than priming.
 TEST(DrumsExactness, SilenceBeforeMovesEveryHitByItsLength)
 {
     ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
@@ -248,30 +253,80 @@ TEST(DrumsExactness, SilenceBeforeMovesEveryHitByItsLength)
     {
         const auto& track = trackOf(c);
 
-        for (const auto after : afterHits)
-        {
-            const auto unshifted = hitsOf(inputOf(track), c.rate, c.level, cutPatterns[7], after);
-            ASSERT_GE(unshifted.size(), track.hits.size() / 2)
-                << nameOf(c) << ", " << nameOf(after);
-
-            for (const int silence : {1, 37, 272, 441, 772, 4095})
+        for (const int lead : {0, static_cast<int>(0.1 * c.rate)})
+            for (const auto after : afterHits)
             {
-                const auto input = inputOf(track, silence);
+                const auto unshifted =
+                    hitsOf(inputOf(track, lead), c.rate, c.level, cutPatterns[7], after);
+                ASSERT_GE(unshifted.size(), track.hits.size() / 2)
+                    << nameOf(c) << ", " << nameOf(after) << ", after " << lead;
 
-                for (const auto& cuts : {cutPatterns[5], cutPatterns[6], cutPatterns[7]})
+                for (const int silence : {1, 37, 272, 441, 772, 4095})
                 {
-                    EXPECT_EQ(differenceOf(unshifted, hitsOf(input, c.rate, c.level, cuts, after),
-                                           silence),
-                              "")
-                        << nameOf(c) << ", " << nameOf(after) << ", " << silence
-                        << " silent samples heard, cut into " << cuts.description;
-                    EXPECT_EQ(differenceOf(unshifted,
-                                           hitsOf(input, c.rate, c.level, cuts, after, silence),
-                                           silence),
-                              "")
-                        << nameOf(c) << ", " << nameOf(after) << ", " << silence
-                        << " silent samples primed, cut into " << cuts.description;
+                    const auto input = inputOf(track, lead + silence);
+                    const auto context = [&](const Cuts& cuts, const char* how)
+                    {
+                        return nameOf(c) + ", " + nameOf(after) + ", after " +
+                               std::to_string(lead) + ", " + std::to_string(silence) +
+                               " silent samples " + how + ", cut into " + cuts.description;
+                    };
+
+                    for (const auto& cuts : {cutPatterns[5], cutPatterns[6], cutPatterns[7]})
+                    {
+                        EXPECT_EQ(differenceOf(unshifted,
+                                               hitsOf(input, c.rate, c.level, cuts, after),
+                                               silence),
+                                  "")
+                            << context(cuts, "heard");
+                        EXPECT_EQ(differenceOf(unshifted,
+                                               hitsOf(input, c.rate, c.level, cuts, after, silence),
+                                               silence),
+                                  "")
+                            << context(cuts, "primed");
+                    }
                 }
+            }
+    }
+}
+
+// After a silence as long as priming or longer, a sharp stroke, at its loudest
+// on its first samples, is found on its first sample above the level, with its
+// onset on its first sample.
+TEST(DrumsExactness, AStrokeAfterSilenceIsFoundOnTime)
+{
+    for (const double rate : {44100.0, 96000.0})
+    {
+        DrumsDetector probe;
+        probe.prepare(rate);
+        const int priming = DrumsDetector::primingBlocks * probe.getBlockLength();
+
+        for (const int silence : {priming, priming + 5, static_cast<int>(rate)})
+        {
+            Input input;
+            input.left.assign(static_cast<size_t>(silence), 0.0f);
+            input.right = input.left;
+            std::mt19937 noise(7);
+            std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+            for (int i = 0; i < static_cast<int>(0.2 * rate); ++i)
+            {
+                const float value = (i == 0 ? 0.05f : 0.8f * spread(noise)) *
+                                    static_cast<float>(std::exp2(-i / (0.002 * rate)));
+                input.left.push_back(value);
+                input.right.push_back(0.5f * value);
+            }
+
+            const float level = 0.3f;
+            int firstAbove = silence;
+            while (std::abs(input.left[static_cast<size_t>(firstAbove)]) <= level)
+                ++firstAbove;
+
+            for (const auto& cuts : {cutPatterns[0], cutPatterns[5], cutPatterns[7]})
+            {
+                const auto hits = hitsOf(input, rate, level, cuts, AfterHit::primed);
+                ASSERT_FALSE(hits.empty()) << rate << " after " << silence;
+                EXPECT_EQ(hits[0].sample, firstAbove) << rate << " after " << silence;
+                EXPECT_EQ(hits[0].sample - hits[0].onsetDistance, silence)
+                    << rate << " after " << silence;
             }
         }
     }
