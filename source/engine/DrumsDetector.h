@@ -197,7 +197,8 @@ class DrumsDetector final : public Detector
     bool attackCounts(float energy) const;
     int attackIn(const float* left, const float* right, int count) const;
     // The first sample from start on that is not silent on both channels, or
-    // end; the silence before it is not heard.
+    // end; the silence before it is not heard, but as long as priming it ends
+    // priming.
     int startAfterSilence(const float* left, const float* right, int start, int end);
     // What priming heard stands for everything before.
     void endPriming();
@@ -242,7 +243,8 @@ class DrumsDetector final : public Detector
     };
     History pastLeft;
     History pastRight;
-    // Whether a sample that is not silent was heard since restart.
+    // Whether the samples before the next one are known since restart: a
+    // sound was heard, or a silence as long as priming.
     bool heardAny = false;
 
     // The block being filled: its largest magnitude and its energy so far,

@@ -38,8 +38,12 @@ struct Cuts
     int piece; // 0: random lengths from 1 to 1000
 };
 
-constexpr Cuts cutPatterns[] = {{"1", 1},     {"7", 7},     {"16", 16},    {"100", 100},
-                                {"441", 441}, {"512", 512}, {"random", 0}, {"whole", INT_MAX}};
+constexpr Cuts sampleBySample{"1", 1};
+constexpr Cuts hostBlocks{"512", 512};
+constexpr Cuts randomCuts{"random", 0};
+constexpr Cuts inOne{"whole", INT_MAX};
+constexpr Cuts cutPatterns[] = {sampleBySample, {"7", 7},   {"16", 16}, {"100", 100},
+                                {"441", 441},   hostBlocks, randomCuts, inOne};
 
 class Cutter
 {
@@ -231,7 +235,7 @@ TEST(DrumsExactness, EveryCutFindsTheSameHits)
 
         for (const auto after : afterHits)
         {
-            const auto whole = hitsOf(input, c.rate, c.level, cutPatterns[7], after);
+            const auto whole = hitsOf(input, c.rate, c.level, inOne, after);
             // Most of the track's hits are found, so that the cases tell.
             ASSERT_GE(whole.size(), track.hits.size() / 2) << nameOf(c) << ", " << nameOf(after);
 
@@ -256,8 +260,7 @@ TEST(DrumsExactness, SilenceBeforeMovesEveryHitByItsLength)
         for (const int lead : {0, static_cast<int>(0.1 * c.rate)})
             for (const auto after : afterHits)
             {
-                const auto unshifted =
-                    hitsOf(inputOf(track, lead), c.rate, c.level, cutPatterns[7], after);
+                const auto unshifted = hitsOf(inputOf(track, lead), c.rate, c.level, inOne, after);
                 ASSERT_GE(unshifted.size(), track.hits.size() / 2)
                     << nameOf(c) << ", " << nameOf(after) << ", after " << lead;
 
@@ -271,7 +274,7 @@ TEST(DrumsExactness, SilenceBeforeMovesEveryHitByItsLength)
                                " silent samples " + how + ", cut into " + cuts.description;
                     };
 
-                    for (const auto& cuts : {cutPatterns[5], cutPatterns[6], cutPatterns[7]})
+                    for (const auto& cuts : {hostBlocks, randomCuts, inOne})
                     {
                         EXPECT_EQ(differenceOf(unshifted,
                                                hitsOf(input, c.rate, c.level, cuts, after),
@@ -320,7 +323,7 @@ TEST(DrumsExactness, AStrokeAfterSilenceIsFoundOnTime)
             while (std::abs(input.left[static_cast<size_t>(firstAbove)]) <= level)
                 ++firstAbove;
 
-            for (const auto& cuts : {cutPatterns[0], cutPatterns[5], cutPatterns[7]})
+            for (const auto& cuts : {sampleBySample, hostBlocks, inOne})
             {
                 const auto hits = hitsOf(input, rate, level, cuts, AfterHit::primed);
                 ASSERT_FALSE(hits.empty()) << rate << " after " << silence;
