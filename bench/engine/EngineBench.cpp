@@ -79,7 +79,8 @@ void fillQuietNeverArmed(juce::AudioBuffer<float>& buffer, int64_t& frame)
 }
 } // namespace
 
-// Arguments, both optional: a part of the case names to run, and one block size.
+// Arguments, both optional: a part of the case names to run, and one block
+// size, any size.
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";
@@ -214,11 +215,12 @@ int main(int argc, char** argv)
     std::printf("%-34s %6s %9s %12s %12s\n", "case", "block", "ns/frame", "x multiply",
                 "x plain gate");
 
-    for (int blockSize : {32, 512, 4096})
-    {
-        if (onlyBlockSize > 0 && blockSize != onlyBlockSize)
-            continue;
+    // The sizes a host commonly uses, or the one given.
+    const std::vector<int> blockSizes =
+        onlyBlockSize > 0 ? std::vector<int>{onlyBlockSize} : std::vector<int>{32, 512, 4096};
 
+    for (int blockSize : blockSizes)
+    {
         juce::AudioBuffer<float> buffer(2, blockSize);
         juce::MidiBuffer midi;
 

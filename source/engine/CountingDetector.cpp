@@ -55,7 +55,7 @@ int CountingDetector::process(const float* left, const float* right, int start, 
                 if (count >= target)
                 {
                     counter = count;
-                    run = i - lastZero;
+                    run = std::min(i - lastZero, longestRun);
                     return i;
                 }
             }

@@ -3,6 +3,7 @@
 #include "ForceInline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,19 +31,23 @@ void DrumsDetector::History::follow(const float* samples, int count)
     std::copy(samples, samples + count, last.end() - count);
 }
 
-// Over count samples, one by one.
+// Over count samples from a block's first, one by one, in the lanes that the
+// grouped reading sums.
 BlockStats DrumsDetector::statsOf(const float* left, const float* right, int count) const
 {
     BlockStats stats;
+    EnergyLanes lanes{};
 
     for (int i = 0; i < count; ++i)
     {
         const float dl = left[i] - pastLeft.before(left, i, changeLag);
         const float dr = right[i] - pastRight.before(right, i, changeLag);
+        const float change = dl * dl + dr * dr;
         stats.peak = std::max(stats.peak, std::max(std::abs(left[i]), std::abs(right[i])));
-        stats.energy += dl * dl + dr * dr;
+        lanes[static_cast<size_t>(i % energyLanes)] += change;
     }
 
+    stats.energy = foldLanes(lanes);
     return stats;
 }
 
@@ -112,7 +117,8 @@ MQRV_FORCE_INLINE BlockStats DrumsDetector::groupedStats(const float* left, cons
     peaks = _mm_max_ps(peaks, _mm_and_ps(lanes, magnitudes(l, r)));
     energies = _mm_add_ps(energies, _mm_and_ps(lanes, changesSquared(l, pl, r, pr)));
 
-    // Lanes 0 to 3 folded in pairs.
+    // Lanes 0 to 3 folded in pairs, as foldLanes() does.
+    static_assert(energyLanes == 4);
     peaks = _mm_max_ps(peaks, _mm_movehl_ps(peaks, peaks));
     peaks = _mm_max_ss(peaks, _mm_shuffle_ps(peaks, peaks, _MM_SHUFFLE(1, 1, 1, 1)));
     energies = _mm_add_ps(energies, _mm_movehl_ps(energies, energies));
@@ -140,7 +146,7 @@ void DrumsDetector::restart()
     pastRight = {};
     heardAny = false;
     blockPeak = 0.0f;
-    blockEnergy = 0.0f;
+    blockLanes = {};
     blockFill = 0;
     blockAttack = -1;
     blockAttacks.fill(0);
@@ -191,13 +197,18 @@ float DrumsDetector::followSample(float left, float right)
     const float change = changeEnergy(left, right);
     if (blockAttack < 0 && standsOut(change))
         blockAttack = blockFill;
-    blockEnergy += change;
+    blockLanes[static_cast<size_t>(blockFill % energyLanes)] += change;
     return std::max(std::abs(left), std::abs(right));
 }
 
 bool DrumsDetector::standsOut(float change) const
 {
     return change * static_cast<float>(blockLength) > attackChangeRatio * lastBlockEnergy;
+}
+
+bool DrumsDetector::attackCounts(float energy) const
+{
+    return energy > attackChangeRatio * lastBlockEnergy;
 }
 
 // The first sample of a whole block whose change stands out, or -1.
@@ -217,37 +228,39 @@ int DrumsDetector::attackIn(const float* left, const float* right, int count) co
 MQRV_FORCE_INLINE void DrumsDetector::takeWholeBlock(const float* left, const float* right,
                                                      const BlockStats& stats, bool beginsStroke)
 {
-    const int attack = stats.energy > attackChangeRatio * lastBlockEnergy
-                           ? attackIn(left, right, blockLength)
-                           : -1;
+    const int attack = attackCounts(stats.energy) ? attackIn(left, right, blockLength) : -1;
     pastLeft.follow(left, blockLength);
     pastRight.follow(right, blockLength);
     finishBlock(stats.peak, stats.energy, attack, beginsStroke);
 }
 
+int DrumsDetector::startAfterSilence(const float* left, const float* right, int start, int end)
+{
+    int i = start;
+    while (i < end && left[i] == 0.0f && right[i] == 0.0f)
+        ++i;
+
+    // As long a silence as priming hears tells what is there: nothing, and
+    // the first sound's change is taken from it. A shorter one tells nothing.
+    if (i < end && heard + (i - start) >= int64_t{primingBlocks} * blockLength)
+    {
+        heardAny = true;
+        if (priming)
+            endPriming();
+    }
+
+    return i;
+}
+
 // Samples before listening tell what is there; no stroke begins in them.
+// Each block is taken as listening takes it, so that priming in pieces ends
+// where priming in one piece does.
 void DrumsDetector::prime(const float* left, const float* right, int count) noexcept
 {
     hearingPrimed = true;
 
-    const int spanLength = blocksPerSpan * blockLength;
-
-    for (int i = 0; i < count; ++i)
+    for (int i = heardAny ? 0 : startAfterSilence(left, right, 0, count); i < count; ++i)
     {
-        // Before the last span, only spans count: each is read in one pass
-        // and its blocks stand for it alike.
-        if (blockFill == 0 && heardAny && blocksDone % blocksPerSpan == 0 &&
-            i + 2 * spanLength <= count)
-        {
-            const auto span = groupedStats(left + i, right + i, blockLength, 4);
-            pastLeft.follow(left + i, spanLength);
-            pastRight.follow(right + i, spanLength);
-            for (int b = 0; b < blocksPerSpan; ++b)
-                finishBlock(span.peak, span.energy / static_cast<float>(blocksPerSpan), -1, false);
-            i += spanLength - 1;
-            continue;
-        }
-
         if (blockFill == 0 && heardAny && i + blockLength <= count)
         {
             takeWholeBlock(left + i, right + i,
@@ -296,7 +309,7 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
     // Whole blocks from here on are read in groups of four.
     const int lastGroupedStart = end - 4 * blockGroups;
 
-    for (int i = start; i < end;)
+    for (int i = heardAny ? start : startAfterSilence(left, right, start, end); i < end;)
     {
         // Such blocks are taken in one pass each.
         if (blockFill == 0 && heardAny)
@@ -332,12 +345,12 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 
         const float magnitude = followSample(left[i], right[i]);
 
-        if (strokeLeft == 0 && rises(magnitude, blockEnergy))
+        if (strokeLeft == 0 && rises(magnitude, blockEnergy()))
             beginStroke(strokeBlocks);
 
         if (strokeLeft > 0)
         {
-            strokePeak = std::max(strokePeak, blockEnergy);
+            strokePeak = std::max(strokePeak, blockEnergy());
 
             if (magnitude > level)
             {
@@ -364,10 +377,11 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 // The block filled sample by sample, and a fresh one.
 void DrumsDetector::finishFilledBlock()
 {
-    finishBlock(blockPeak, blockEnergy, blockAttack,
-                strokeLeft == 0 && rises(blockPeak, blockEnergy));
+    const float energy = blockEnergy();
+    finishBlock(blockPeak, energy, attackCounts(energy) ? blockAttack : -1,
+                strokeLeft == 0 && rises(blockPeak, energy));
     blockPeak = 0.0f;
-    blockEnergy = 0.0f;
+    blockLanes = {};
     blockFill = 0;
     blockAttack = -1;
 }
@@ -421,14 +435,17 @@ void DrumsDetector::finishBlock(float peak, float energy, int attack, bool begin
     }
 
     if (priming && ++blocksSinceRestart >= primingBlocks)
-    {
-        priming = false;
-        spanPeaks.fill(primingPeak);
-        spanEnergies.fill(primingEnergy);
-        reference = primingPeak;
-        referenceEnergy = primingEnergy;
-        referenceMean = primingEnergy / static_cast<float>(blocksPerSpan);
-    }
+        endPriming();
+}
+
+void DrumsDetector::endPriming()
+{
+    priming = false;
+    spanPeaks.fill(primingPeak);
+    spanEnergies.fill(primingEnergy);
+    reference = primingPeak;
+    referenceEnergy = primingEnergy;
+    referenceMean = primingEnergy / static_cast<float>(blocksPerSpan);
 }
 
 void DrumsDetector::updateReference()
@@ -460,7 +477,8 @@ void DrumsDetector::updateReference()
         std::max(std::max(lanes[1][0], lanes[1][1]), std::max(lanes[1][2], lanes[1][3]));
     const float total = (lanes[2][0] + lanes[2][1]) + (lanes[2][2] + lanes[2][3]);
 #else
-    float total = 0.0f;
+    // The lanes of the grouped sum, folded as it folds them.
+    std::array<float, 4> lanes{};
     reference = 0.0f;
     referenceEnergy = 0.0f;
 
@@ -468,8 +486,10 @@ void DrumsDetector::updateReference()
     {
         reference = std::max(reference, peaks[k]);
         referenceEnergy = std::max(referenceEnergy, energies[k]);
-        total += energies[k];
+        lanes[static_cast<size_t>(k % 4)] += energies[k];
     }
+
+    const float total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 #endif
     referenceMean = total / static_cast<float>(referenceSpans * blocksPerSpan);
 }

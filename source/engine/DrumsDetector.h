@@ -31,6 +31,16 @@
 // with prime(). Every time is in milliseconds, so that every rate finds the
 // same hits. Std-only; it never allocates.
 //
+// The hits found are the same however the input is cut into calls: every
+// path sums a block's energy in one order, four lanes by each sample's place
+// in the block modulo four, folded in pairs. Silence before listening, exact
+// zeros on both channels up to the first sample that is not, is not heard:
+// blocks and every count start at the first sound, so silence before the
+// input moves every hit by its length and nothing else. Silence as long as
+// priming, heard or primed, tells that nothing sounds before the first sound:
+// priming ends on it, and the first sound rises out of it; a shorter one is
+// as if it were not there.
+//
 // As a device's detector it hears what the device listens to as one stretch:
 // it restarts where listening starts afresh, and with lookahead it is primed
 // with the kept input before that.
@@ -145,6 +155,15 @@ class DrumsDetector final : public Detector
         float energy = 0.0f; // of the changes from sample to sample
     };
 
+    // A block's energy is summed in lanes by each sample's place in the block
+    // modulo this, and the lanes folded in pairs.
+    static constexpr int energyLanes = 4;
+    using EnergyLanes = std::array<float, energyLanes>;
+    static float foldLanes(const EnergyLanes& lanes)
+    {
+        return (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
+    }
+
   private:
     static constexpr int fineRing = 128;
     static constexpr int spanRing = 32;
@@ -173,7 +192,16 @@ class DrumsDetector final : public Detector
     float followSample(float left, float right);
     // Whether a sample's change stands far above the block before.
     bool standsOut(float change) const;
+    // Whether a full block of this energy, far above the block before, keeps
+    // where its attack begins.
+    bool attackCounts(float energy) const;
     int attackIn(const float* left, const float* right, int count) const;
+    // The first sample from start on that is not silent on both channels, or
+    // end; the silence before it is not heard, but as long as priming it ends
+    // priming.
+    int startAfterSilence(const float* left, const float* right, int start, int end);
+    // What priming heard stands for everything before.
+    void endPriming();
     // A full block, with where its attack begins and whether a stroke
     // begins in it.
     void finishBlock(float peak, float energy, int attack, bool beginsStroke);
@@ -215,21 +243,24 @@ class DrumsDetector final : public Detector
     };
     History pastLeft;
     History pastRight;
-    // Whether a sample was heard since restart.
+    // Whether the samples before the next one are known since restart: a
+    // sound was heard, or a silence as long as priming.
     bool heardAny = false;
 
     // The block being filled: its largest magnitude and its energy so far,
     // and how many samples it holds.
     float blockPeak = 0.0f;
-    float blockEnergy = 0.0f;
+    EnergyLanes blockLanes{};
     int blockFill = 0;
+    float blockEnergy() const { return foldLanes(blockLanes); }
     int blockAttack = -1;
     // Each recent block's largest magnitude and energy, and each recent
     // span's, newest at the count modulo the ring.
     std::array<float, fineRing> blockPeaks{};
     std::array<float, fineRing> blockEnergies{};
-    // Where in each recent block its attack begins: the first sample whose
-    // change stands far above the block before; 0 for a block without one.
+    // Where in each recent block its attack begins: in a block whose energy
+    // stands far above the block before, the first sample whose change does;
+    // 0 for a block without one.
     std::array<int, fineRing> blockAttacks{};
     // Each span is kept twice, at its slot and a ring further on, so that any
     // stretch of the ring lies in one piece.
@@ -254,8 +285,9 @@ class DrumsDetector final : public Detector
     int strokeLeft = 0;
     float strokePeak = 0.0f;
 
-    // Samples heard since restart, of those the ones handed in by prime(),
-    // and the most of each measure while priming.
+    // Samples heard since restart, the silence before the first sound too, of
+    // those the ones handed in by prime(), and the most of each measure while
+    // priming.
     int64_t heard = 0;
     int64_t primed = 0;
     int blocksSinceRestart = 0;

@@ -116,6 +116,64 @@ TEST(CountingDetector, ASplitInputFindsTheSameHit)
     }
 }
 
+// Cut into calls of the given length, from the first sample on: the sample
+// that finds the hit, or the input's size.
+int findInPieces(CountingDetector& detector, const Stereo& s, int piece)
+{
+    for (int start = 0; start < s.size(); start += piece)
+    {
+        const int end = std::min(start + piece, s.size());
+        const int at = detector.process(s.left.data(), s.right.data(), start, end, level);
+
+        if (at < end)
+            return at;
+    }
+
+    return s.size();
+}
+
+// A run longer than any lookahead reaches ends at the same onset however the
+// input is cut.
+TEST(CountingDetector, ARunLongerThanAnyOnsetIsCutAlike)
+{
+    // The count never falls back to 0: each loud sample adds what the quiet
+    // ones after it take away.
+    constexpr int score = CountingDetector::loudScore;
+    const auto s =
+        pattern("LL" + repeat("L" + repeat(".", score), (1 << 24) / (score + 1) + 300000) +
+                repeat("L", 300));
+
+    CountingDetector whole;
+    const int hit = whole.process(s.left.data(), s.right.data(), 0, s.size(), level);
+    ASSERT_LT(hit, s.size());
+
+    for (int piece : {4096, 1000003})
+    {
+        CountingDetector split;
+        EXPECT_EQ(findInPieces(split, s, piece), hit) << piece;
+        EXPECT_EQ(split.onsetDistance(), whole.onsetDistance()) << piece;
+    }
+}
+
+// Silence before the input moves the hit by its length and keeps its onset.
+TEST(CountingDetector, SilenceBeforeMovesTheHit)
+{
+    const std::string input = repeat("L.", 60) + repeat("L", 150);
+    const auto s = pattern(input);
+    CountingDetector unshifted;
+    const int hit = unshifted.process(s.left.data(), s.right.data(), 0, s.size(), level);
+    ASSERT_LT(hit, s.size());
+
+    for (int silence : {1, 37, 272, 4095})
+        for (int piece : {1, 32, 100000})
+        {
+            const auto shifted = pattern(repeat(".", silence) + input);
+            CountingDetector detector;
+            EXPECT_EQ(findInPieces(detector, shifted, piece), hit + silence) << silence;
+            EXPECT_EQ(detector.onsetDistance(), unshifted.onsetDistance()) << silence;
+        }
+}
+
 TEST(CountingDetector, QuietStretchesTakeTheCountDownToZero)
 {
     const auto s = pattern(repeat("L", 50));
