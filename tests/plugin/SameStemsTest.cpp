@@ -175,6 +175,10 @@ TEST_P(SameStems, WhateverTheBlocksAndTheOrder)
     const auto expected = render(input(), {512}, HostOrder::deviceOrder);
     ASSERT_FALSE(expected.empty());
 
+    // Every device plays its share.
+    for (const auto& stem : expected)
+        ASSERT_GT(stem.getMagnitude(0, 0, stem.getNumSamples()), 0.01f);
+
     for (const auto& run : runs)
         EXPECT_TRUE(sameStems(expected, render(input(), run.sizes, run.order))) << run.name;
 }
