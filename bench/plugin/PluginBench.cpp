@@ -72,12 +72,18 @@ struct Setting
     const char* name;
     int8_t detect;
     int8_t lookahead;
+    // The group's highest device: with 2, the instance works out the split of
+    // a group of three fed alike, as each of its devices does.
+    int8_t lastDevice = 0;
 };
 
 constexpr Setting settings[] = {{"Classic", 0, 0},
                                 {"Classic, lookahead 10 ms", 0, 2},
                                 {"Drums", 1, 0},
-                                {"Drums, lookahead 10 ms", 1, 2}};
+                                {"Drums, lookahead 10 ms", 1, 2},
+                                {"Classic, 1 of 3, lookahead 10 ms", 0, 2, 2},
+                                {"Drums, 1 of 3", 1, 0, 2},
+                                {"Drums, 1 of 3, lookahead 10 ms", 1, 2, 2}};
 
 struct Format
 {
@@ -100,7 +106,7 @@ int main()
 
     std::printf("ns per stereo frame, median of 11 runs over %.1f s of drums at %.0f Hz\n",
                 material.getNumSamples() / rate, rate);
-    std::printf("%-6s %-26s %6s %9s %13s %9s\n", "format", "case", "block", "ns/frame",
+    std::printf("%-6s %-32s %6s %9s %13s %9s\n", "format", "case", "block", "ns/frame",
                 "x plain gate", "x abGate");
 
     for (int blockSize : {64, 512})
@@ -110,7 +116,7 @@ int main()
             material, blockSize,
             [&](juce::AudioBuffer<float>& block)
             { plain.process(block.getWritePointer(0), block.getWritePointer(1), blockSize); });
-        std::printf("%-6s %-26s %6d %9.3f %13.2f %9s\n", "-", "plain per-sample gate", blockSize,
+        std::printf("%-6s %-32s %6d %9.3f %13.2f %9s\n", "-", "plain per-sample gate", blockSize,
                     plainTime, 1.0, "");
 
         double abGateTime = 0.0;
@@ -126,7 +132,7 @@ int main()
                         parameter->setValue(1.0f);
 
                 abGateTime = timeInstance(*abGate, material, blockSize);
-                std::printf("%-6s %-26s %6d %9.3f %13.2f %9.2f\n", "LV2", "abGate (mono)",
+                std::printf("%-6s %-32s %6d %9.3f %13.2f %9.2f\n", "LV2", "abGate (mono)",
                             blockSize, abGateTime, abGateTime / plainTime, 1.0);
             }
             else
@@ -153,6 +159,7 @@ int main()
                 mqrv::host::ChunkFields fields;
                 fields.detect = setting.detect;
                 fields.lookahead = setting.lookahead;
+                fields.lastDevice = setting.lastDevice;
                 mqrv::host::ProcessorChunk::restore(*instance, mqrv::host::makeChunk(fields));
 
                 const double time = timeInstance(*instance, material, blockSize);
@@ -161,7 +168,7 @@ int main()
                 if (abGateTime > 0.0)
                     std::snprintf(versusAbGate, sizeof(versusAbGate), "%.2f", time / abGateTime);
 
-                std::printf("%-6s %-26s %6d %9.3f %13.2f %9s\n", format.name, setting.name,
+                std::printf("%-6s %-32s %6d %9.3f %13.2f %9s\n", format.name, setting.name,
                             blockSize, time, time / plainTime, versusAbGate);
             }
     }

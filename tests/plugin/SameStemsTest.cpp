@@ -42,7 +42,7 @@ const TrackCase tracks[] = {
 
 const Format formats[] = {Format::vst3, Format::vst2, Format::lv2};
 
-ChunkFields fieldsFor(const TrackCase& track, int8_t detect)
+ChunkFields fieldsFor(const TrackCase& track, int8_t detect, int8_t lookahead = lookaheadTen)
 {
     ChunkFields fields;
     fields.detect = detect;
@@ -50,7 +50,7 @@ ChunkFields fieldsFor(const TrackCase& track, int8_t detect)
     fields.hold = track.hold;
     fields.decay = track.decay;
     fields.threshold = track.threshold;
-    fields.lookahead = lookaheadTen;
+    fields.lookahead = lookahead;
     return fields;
 }
 
@@ -150,10 +150,11 @@ class SameStems : public testing::TestWithParam<StemParam>
     }
 
     // A fresh group, the input block by block.
-    Stems render(const juce::AudioBuffer<float>& input, std::vector<int> sizes, HostOrder order)
+    Stems render(const juce::AudioBuffer<float>& input, std::vector<int> sizes, HostOrder order,
+                 int8_t lookahead = lookaheadTen)
     {
         const auto& [format, detect, track] = GetParam();
-        GroupHost host(format, numDevices, fieldsFor(track, detect), rate, largestBlock);
+        GroupHost host(format, numDevices, fieldsFor(track, detect, lookahead), rate, largestBlock);
 
         if (!host.isLoaded())
             return {};
@@ -192,6 +193,22 @@ TEST_P(SameStems, WhereverTheTrackStarts)
     for (const int shift : {1, 37, 272, 441, 772, 4095})
         EXPECT_TRUE(sameStems(
             expected, from(render(delayed(input(), shift), {512}, HostOrder::reversed), shift)))
+            << "shift " << shift;
+}
+
+// Without lookahead the group hands over at the next block: the track whole
+// blocks later gives the stems as many blocks later.
+TEST_P(SameStems, WithoutLookaheadWholeBlocksLater)
+{
+    const auto expected =
+        render(input(), {512}, HostOrder::deviceOrder, GroupChoices::lookaheadOff);
+    ASSERT_FALSE(expected.empty());
+
+    for (const int shift : {512, 1024, 4096})
+        EXPECT_TRUE(
+            sameStems(expected, from(render(delayed(input(), shift), {512}, HostOrder::reversed,
+                                            GroupChoices::lookaheadOff),
+                                     shift)))
             << "shift " << shift;
 }
 
