@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -95,8 +97,15 @@ constexpr Format formats[] = {
     {"VST3", MQRV_VST3_BUNDLE}, {"VST2", MQRV_VST2_LIBRARY}, {"LV2", MQRV_LV2_BUNDLE}};
 } // namespace
 
-int main()
+// Arguments, both optional: a part of "format case" to run, and one block
+// size, any size.
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyBlockSize = argc > 2 ? std::atoi(argv[2]) : 0;
+    const std::vector<int> blockSizes =
+        onlyBlockSize > 0 ? std::vector<int>{onlyBlockSize} : std::vector<int>{64, 512};
+
     mqrv::test::useTemporaryHome();
     const juce::ScopedJuceInitialiser_GUI framework;
     mqrv::host::PluginLoader loader;
@@ -109,7 +118,7 @@ int main()
     std::printf("%-6s %-32s %6s %9s %13s %9s\n", "format", "case", "block", "ns/frame",
                 "x plain gate", "x abGate");
 
-    for (int blockSize : {64, 512})
+    for (int blockSize : blockSizes)
     {
         mqrv::bench::PlainGate plain;
         const double plainTime = nanosecondsPerFrame(
@@ -148,6 +157,9 @@ int main()
         for (const auto& format : formats)
             for (const auto& setting : settings)
             {
+                if ((std::string(format.name) + " " + setting.name).find(only) == std::string::npos)
+                    continue;
+
                 auto instance = loader.load(juce::File(format.file), rate, blockSize, error);
 
                 if (instance == nullptr)
