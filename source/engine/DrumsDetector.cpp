@@ -27,8 +27,18 @@ void DrumsDetector::History::follow(const float* samples, int count)
         return;
     }
 
-    std::copy(last.begin() + count, last.end(), last.begin());
-    std::copy(samples, samples + count, last.end() - count);
+    // A few samples: the history moves on by hand, where a copy would call
+    // into the library.
+    std::array<float, historyLength> next;
+
+    for (int k = 0; k < historyLength; ++k)
+    {
+        const int from = k + count;
+        next[static_cast<size_t>(k)] =
+            from < historyLength ? last[static_cast<size_t>(from)] : samples[from - historyLength];
+    }
+
+    last = next;
 }
 
 // Over count samples from a block's first, one by one, in the lanes that the
@@ -343,35 +353,96 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
                 continue;
         }
 
-        const float magnitude = followSample(left[i], right[i]);
+        const int piece = std::min(end - i, blockLength - blockFill);
+        const int found = followPiece(left + i, right + i, piece, level);
 
-        if (strokeLeft == 0 && rises(magnitude, blockEnergy()))
-            beginStroke(strokeBlocks);
-
-        if (strokeLeft > 0)
+        if (found >= 0)
         {
-            strokePeak = std::max(strokePeak, blockEnergy());
-
-            if (magnitude > level)
-            {
-                heard += i - start;
-                foundOnsetDistance = onsetDistanceFor(level, heard - primed);
-                heard += 1;
-                blockPeak = std::max(blockPeak, magnitude);
-                ++blockFill;
-                return i;
-            }
+            heard += i + found - start;
+            foundOnsetDistance = onsetDistanceFor(level, heard - primed);
+            heard += 1;
+            ++blockFill;
+            return i + found;
         }
 
-        blockPeak = std::max(blockPeak, magnitude);
-        ++i;
+        i += piece;
 
-        if (++blockFill == blockLength)
+        if (blockFill == blockLength)
             finishFilledBlock();
     }
 
     heard += end - start;
     return end;
+}
+
+// Sample by sample into the block being filled, count samples that it holds
+// room for; returns the index of the sample on which a hit above the level is
+// found, with the samples up to it taken and the block's fill at it, or -1
+// with all of them taken. Every
+// sample is taken as followSample() takes it, and a stroke begins where
+// rises() says, the figures kept locally for the piece.
+int DrumsDetector::followPiece(const float* left, const float* right, int count, float level)
+{
+    if (!heardAny)
+    {
+        pastLeft.last.fill(left[0]);
+        pastRight.last.fill(right[0]);
+        heardAny = true;
+    }
+
+    const float attackThreshold = attackChangeRatio * lastBlockEnergy;
+    const auto length = static_cast<float>(blockLength);
+    const bool listening = !priming && !hearingPrimed;
+    const float riseFloor = riseRatio * reference;
+    const float energyRiseFloor = energyRiseMagnitudeRatio * reference;
+    const float energyRiseTarget = energyRiseRatio * referenceEnergy;
+    EnergyLanes lanes = blockLanes;
+    float peak = blockPeak;
+    int attack = blockAttack;
+    int fill = blockFill;
+    int found = -1;
+    int j = 0;
+
+    for (; j < count; ++j)
+    {
+        const float dl = left[j] - pastLeft.before(left, j, changeLag);
+        const float dr = right[j] - pastRight.before(right, j, changeLag);
+        const float change = dl * dl + dr * dr;
+
+        if (attack < 0 && change * length > attackThreshold)
+            attack = fill;
+
+        lanes[static_cast<size_t>(fill % energyLanes)] += change;
+        const float magnitude = std::max(std::abs(left[j]), std::abs(right[j]));
+
+        if (strokeLeft == 0 && listening &&
+            (magnitude > riseFloor ||
+             (magnitude > energyRiseFloor && recentEnergy + foldLanes(lanes) > energyRiseTarget)))
+            beginStroke(strokeBlocks);
+
+        peak = std::max(peak, magnitude);
+
+        if (strokeLeft > 0)
+        {
+            strokePeak = std::max(strokePeak, foldLanes(lanes));
+
+            if (magnitude > level)
+            {
+                found = j++;
+                break;
+            }
+        }
+
+        ++fill;
+    }
+
+    pastLeft.follow(left, j);
+    pastRight.follow(right, j);
+    blockLanes = lanes;
+    blockPeak = peak;
+    blockAttack = attack;
+    blockFill = fill;
+    return found;
 }
 
 // The block filled sample by sample, and a fresh one.

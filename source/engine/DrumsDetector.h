@@ -218,6 +218,7 @@ class DrumsDetector final : public Detector
     void takeWholeBlock(const float* left, const float* right, const BlockStats& stats,
                         bool beginsStroke);
     bool rises(float magnitude, float energySoFar) const;
+    int followPiece(const float* left, const float* right, int count, float level);
     void beginStroke(int blocks);
     int onsetDistanceFor(float level, int64_t listened) const;
 
