@@ -61,15 +61,16 @@ BlockStats DrumsDetector::statsOf(const float* left, const float* right, int cou
     return stats;
 }
 
-MQRV_FORCE_INLINE BlockStats DrumsDetector::wholeBlockStats(const float* left,
-                                                            const float* right) const
+MQRV_FORCE_INLINE BlockStats DrumsDetector::wholeBlockStats(const float* left, const float* right,
+                                                            bool pastReadable) const
 {
-    return groupedStats(left, right, blockGroups, lastGroupLanes);
+    return groupedStats(left, right, blockGroups, lastGroupLanes, pastReadable);
 }
 
 // Over groups of four samples, of which the last has lanes that count.
 MQRV_FORCE_INLINE BlockStats DrumsDetector::groupedStats(const float* left, const float* right,
-                                                         int groups, int lanesInLast) const
+                                                         int groups, int lanesInLast,
+                                                         bool pastReadable) const
 {
 #if defined(__SSE2__)
     const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
@@ -103,8 +104,13 @@ MQRV_FORCE_INLINE BlockStats DrumsDetector::groupedStats(const float* left, cons
 
     __m128 l = _mm_loadu_ps(left);
     __m128 r = _mm_loadu_ps(right);
-    __m128 pl = lagged(_mm_loadu_ps(pastLeft.last.data()), l);
-    __m128 pr = lagged(_mm_loadu_ps(pastRight.last.data()), r);
+    // Where the samples before the block are readable, they are the
+    // history's, without the wait for the history that the block before
+    // wrote.
+    __m128 pl = pastReadable ? _mm_loadu_ps(left - changeLag)
+                             : lagged(_mm_loadu_ps(pastLeft.last.data()), l);
+    __m128 pr = pastReadable ? _mm_loadu_ps(right - changeLag)
+                             : lagged(_mm_loadu_ps(pastRight.last.data()), r);
     int i = 0;
 
     __m128 peaks = _mm_setzero_ps();
@@ -135,6 +141,7 @@ MQRV_FORCE_INLINE BlockStats DrumsDetector::groupedStats(const float* left, cons
     energies = _mm_add_ss(energies, _mm_shuffle_ps(energies, energies, _MM_SHUFFLE(1, 1, 1, 1)));
     return {_mm_cvtss_f32(peaks), _mm_cvtss_f32(energies)};
 #else
+    (void)pastReadable;
     return statsOf(left, right, 4 * (groups - 1) + lanesInLast);
 #endif
 }
@@ -172,7 +179,8 @@ void DrumsDetector::restart()
     recentEnergy = 0.0f;
     reference = 0.0f;
     referenceEnergy = 0.0f;
-    referenceMean = 0.0f;
+    referenceTotal = 0.0f;
+    referenceBlocks = 1;
     strokeLeft = 0;
     strokePeak = 0.0f;
     heard = 0;
@@ -319,7 +327,11 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
     // Whole blocks from here on are read in groups of four.
     const int lastGroupedStart = end - 4 * blockGroups;
 
-    for (int i = heardAny ? start : startAfterSilence(left, right, start, end); i < end;)
+    const int first = heardAny ? start : startAfterSilence(left, right, start, end);
+    // From here on the samples a lag back are ones heard, the history's.
+    const int pastFrom = first + changeLag;
+
+    for (int i = first; i < end;)
     {
         // Such blocks are taken in one pass each.
         if (blockFill == 0 && heardAny)
@@ -328,7 +340,7 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 
             while (i <= lastGroupedStart)
             {
-                const auto stats = wholeBlockStats(left + i, right + i);
+                const auto stats = wholeBlockStats(left + i, right + i, i >= pastFrom);
                 const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
                 if (!holdsNoHit(stats, beginsStroke))
                     break;
@@ -460,7 +472,8 @@ void DrumsDetector::finishFilledBlock()
 // A full block: into the block rings, and into the span it completes. A full
 // span moves the reference stretch on. Priming ends once its blocks are heard:
 // what it heard stands for everything before.
-void DrumsDetector::finishBlock(float peak, float energy, int attack, bool beginsStroke)
+MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int attack,
+                                                  bool beginsStroke)
 {
     if (strokeLeft > 0)
     {
@@ -516,7 +529,8 @@ void DrumsDetector::endPriming()
     spanEnergies.fill(primingEnergy);
     reference = primingPeak;
     referenceEnergy = primingEnergy;
-    referenceMean = primingEnergy / static_cast<float>(blocksPerSpan);
+    referenceTotal = primingEnergy;
+    referenceBlocks = blocksPerSpan;
 }
 
 void DrumsDetector::updateReference()
@@ -562,7 +576,8 @@ void DrumsDetector::updateReference()
 
     const float total = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 #endif
-    referenceMean = total / static_cast<float>(referenceSpans * blocksPerSpan);
+    referenceTotal = total;
+    referenceBlocks = referenceSpans * blocksPerSpan;
 }
 
 // Walks back from the found sample through the blocks of the stroke's attack:
@@ -601,6 +616,7 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
     const auto spanLength = static_cast<float>(blocksPerSpan * blockLength);
     if (referenceEnergy > brightTailRatio * spanLength * reference * reference)
     {
+        const float referenceMean = referenceTotal / static_cast<float>(referenceBlocks);
         const float brightFloor = std::max(brightTailFloorRatio * referenceMean, attackFloor);
         quiet = 0;
 

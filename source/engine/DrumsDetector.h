@@ -208,10 +208,13 @@ class DrumsDetector final : public Detector
     void finishFilledBlock();
     // A whole block's figures, from the samples on; those up to the end of
     // its last group of four are readable.
-    BlockStats wholeBlockStats(const float* left, const float* right) const;
+    // pastReadable: the samples a lag before the first are readable and
+    // the ones heard.
+    BlockStats wholeBlockStats(const float* left, const float* right,
+                               bool pastReadable = false) const;
     BlockStats statsOf(const float* left, const float* right, int count) const;
-    BlockStats groupedStats(const float* left, const float* right, int groups,
-                            int lanesInLast) const;
+    BlockStats groupedStats(const float* left, const float* right, int groups, int lanesInLast,
+                            bool pastReadable) const;
     // The largest of each measure over the reference stretch.
     void updateReference();
     // A whole block at once, with its figures worked out.
@@ -279,7 +282,10 @@ class DrumsDetector final : public Detector
     // a span over the reference stretch.
     float reference = 0.0f;
     float referenceEnergy = 0.0f;
-    float referenceMean = 0.0f; // the average block's energy over the stretch
+    // The average block's energy over the stretch is the total over the
+    // blocks, divided only where an onset is looked for.
+    float referenceTotal = 0.0f;
+    int referenceBlocks = 1;
 
     // Blocks left of the stroke that began last, and its loudest block's
     // energy.
