@@ -15,38 +15,79 @@ constexpr uint64_t printMask = (uint64_t{1} << printBits) - 1;
 // A device that has printed no block yet.
 constexpr uint64_t none = 0;
 
-// Four lanes of a multiplicative hash over the samples' bits, left and right
-// apart, folded into the print's bits with the tag above them.
+// Eight lanes of a multiplicative hash over the samples' bits, two samples of
+// a channel a word, left and right apart, folded into the print's bits with
+// the tag above them. Each word is multiplied in and the lane turned, so that
+// a change in any bit, a sign's too, spreads to the low bits that the next
+// word's multiply spreads on: two blocks of which one is the other with a
+// channel's polarity inverted print apart.
+namespace Detail
+{
+constexpr int lanes = 8;
+constexpr uint64_t multiplier = 0x9e3779b97f4a7c15u;
+constexpr int turn = 29;
+
+inline uint64_t mix(uint64_t lane, uint64_t word) noexcept
+{
+    const uint64_t product = (lane ^ word) * multiplier;
+    return (product << turn) | (product >> (64 - turn));
+}
+
+inline uint64_t wordAt(const float* samples) noexcept
+{
+    uint64_t word = 0;
+    std::memcpy(&word, samples, sizeof(word));
+    return word;
+}
+
+inline uint64_t sampleAt(const float* samples) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, samples, sizeof(bits));
+    return bits;
+}
+} // namespace Detail
+
 inline uint64_t of(const float* left, const float* right, int numSamples,
                    int64_t blockStart) noexcept
 {
-    // The 32-bit FNV prime and offset basis.
-    constexpr uint32_t prime = 16777619u;
-    uint32_t lanes[4] = {2166136261u, 2166136261u ^ 1u, 2166136261u ^ 2u, 2166136261u ^ 3u};
+    using namespace Detail;
+    uint64_t lane[lanes];
+
+    for (int k = 0; k < lanes; ++k)
+        lane[k] = multiplier * static_cast<uint64_t>(k + 1);
+
     int i = 0;
 
-    for (; i + 1 < numSamples; i += 2)
-    {
-        uint32_t bits[4];
-        std::memcpy(&bits[0], left + i, 8);
-        std::memcpy(&bits[2], right + i, 8);
+    for (; i + 8 <= numSamples; i += 8)
+        for (int k = 0; k < 4; ++k)
+        {
+            lane[k] = mix(lane[k], wordAt(left + i + 2 * k));
+            lane[4 + k] = mix(lane[4 + k], wordAt(right + i + 2 * k));
+        }
 
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = (lanes[lane] ^ bits[lane]) * prime;
+    for (int k = 0; i + 2 <= numSamples; i += 2, ++k)
+    {
+        lane[k] = mix(lane[k], wordAt(left + i));
+        lane[4 + k] = mix(lane[4 + k], wordAt(right + i));
     }
 
-    for (; i < numSamples; ++i)
+    if (i < numSamples)
     {
-        uint32_t l = 0;
-        uint32_t r = 0;
-        std::memcpy(&l, left + i, 4);
-        std::memcpy(&r, right + i, 4);
-        lanes[0] = (lanes[0] ^ l) * prime;
-        lanes[2] = (lanes[2] ^ r) * prime;
+        lane[3] = mix(lane[3], sampleAt(left + i));
+        lane[7] = mix(lane[7], sampleAt(right + i));
     }
 
-    const uint64_t low = lanes[0] ^ (uint64_t{lanes[1]} << 7) ^ (uint64_t{lanes[2]} << 13);
-    const uint64_t folded = low ^ (uint64_t{lanes[3]} << 8) ^ static_cast<uint64_t>(numSamples);
+    uint64_t folded = static_cast<uint64_t>(numSamples);
+
+    for (const uint64_t l : lane)
+        folded = mix(folded, l);
+
+    // A last mix brings the high bits, the best mixed, down into the print.
+    folded ^= folded >> 31;
+    folded *= multiplier;
+    folded ^= folded >> 29;
+
     const auto tag = static_cast<uint64_t>(blockStart) & ((uint64_t{1} << tagBits) - 1);
     const uint64_t print = (tag << printBits) | (folded & printMask);
     // 0 stands for no print yet.
