@@ -191,6 +191,7 @@ void DrumsDetector::restart()
     primingPeak = 0.0f;
     primingEnergy = 0.0f;
     foundOnsetDistance = 0;
+    keptCount = 0;
 }
 
 float DrumsDetector::changeEnergy(float left, float right)
@@ -336,6 +337,12 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
         // Such blocks are taken in one pass each.
         if (blockFill == 0 && heardAny)
         {
+            if (keptCount > 0)
+            {
+                i += completeKept(left + i, right + i, end - i, level);
+                continue;
+            }
+
             bool taken = false;
 
             while (i <= lastGroupedStart)
@@ -363,6 +370,14 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 
             if (taken)
                 continue;
+
+            // The start of a block at the end of the call waits for the rest
+            // of it, where none of it is above the level.
+            if (end - i < blockLength && keep(left + i, right + i, end - i, level))
+            {
+                i = end;
+                continue;
+            }
         }
 
         const int piece = std::min(end - i, blockLength - blockFill);
@@ -385,6 +400,75 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
 
     heard += end - start;
     return end;
+}
+
+// Whether no magnitude of the samples is above the level: no hit can be
+// found on any of them.
+static bool noneAbove(const float* left, const float* right, int count, float level)
+{
+    bool above = false;
+
+    for (int i = 0; i < count; ++i)
+        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > level;
+
+    return !above;
+}
+
+bool DrumsDetector::keep(const float* left, const float* right, int count, float level)
+{
+    // The whole block is read in groups of four.
+    if (blockLength + 3 > keptRoom || !noneAbove(left, right, count, level))
+        return false;
+
+    std::copy(left, left + count, keptLeft.begin() + keptCount);
+    std::copy(right, right + count, keptRight.begin() + keptCount);
+    keptCount += count;
+    return true;
+}
+
+// The samples that follow the kept ones, from a call's first on: the block
+// is taken whole where it holds no hit, as if its samples had come in one
+// call. A block with a change that is not a number, whose figures a whole
+// reading takes otherwise, or that may hold a hit is taken as the samples
+// would have been: the kept ones one by one, then the call's. Returns the
+// samples of the call taken.
+int DrumsDetector::completeKept(const float* left, const float* right, int count, float level)
+{
+    const int rest = blockLength - keptCount;
+
+    if (count < rest)
+    {
+        if (keep(left, right, count, level))
+            return count;
+
+        releaseKept(level);
+        return 0;
+    }
+
+    std::copy(left, left + rest, keptLeft.begin() + keptCount);
+    std::copy(right, right + rest, keptRight.begin() + keptCount);
+    const auto stats = wholeBlockStats(keptLeft.data(), keptRight.data());
+    const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
+
+    if (stats.energy == stats.energy &&
+        (!(stats.peak > level) || (strokeLeft == 0 && !beginsStroke)))
+    {
+        takeWholeBlock(keptLeft.data(), keptRight.data(), stats, beginsStroke);
+        keptCount = 0;
+        return rest;
+    }
+
+    releaseKept(level);
+    return 0;
+}
+
+// The kept samples one by one, as they would have been taken: none of them
+// is above the level, so no hit is found on them.
+void DrumsDetector::releaseKept(float level)
+{
+    const int count = keptCount;
+    keptCount = 0;
+    followPiece(keptLeft.data(), keptRight.data(), count, level);
 }
 
 // Sample by sample into the block being filled, count samples that it holds

@@ -222,6 +222,12 @@ class DrumsDetector final : public Detector
                         bool beginsStroke);
     bool rises(float magnitude, float energySoFar) const;
     int followPiece(const float* left, const float* right, int count, float level);
+    // The first samples of a block, at the end of a call, kept until the
+    // next call brings the rest; false, keeping nothing, where one of them
+    // may be a hit or they do not fit.
+    bool keep(const float* left, const float* right, int count, float level);
+    int completeKept(const float* left, const float* right, int count, float level);
+    void releaseKept(float level);
     void beginStroke(int blocks);
     int onsetDistanceFor(float level, int64_t listened) const;
 
@@ -307,4 +313,12 @@ class DrumsDetector final : public Detector
 
     // Whether the last samples heard were the ones just before the next.
     bool heardLast = false;
+
+    // The first samples of the next block, heard in an earlier call and not
+    // yet taken: blockFill is 0 and the history ends before them. Room for
+    // a block of the highest rates, read in groups of four.
+    static constexpr int keptRoom = 128;
+    std::array<float, keptRoom> keptLeft{};
+    std::array<float, keptRoom> keptRight{};
+    int keptCount = 0;
 };
