@@ -402,26 +402,27 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
     return end;
 }
 
-// Whether no magnitude of the samples is above the level: no hit can be
-// found on any of them.
-static bool noneAbove(const float* left, const float* right, int count, float level)
-{
-    bool above = false;
-
-    for (int i = 0; i < count; ++i)
-        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > level;
-
-    return !above;
-}
-
 bool DrumsDetector::keep(const float* left, const float* right, int count, float level)
 {
     // The whole block is read in groups of four.
-    if (blockLength + 3 > keptRoom || !noneAbove(left, right, count, level))
+    if (blockLength + 3 > keptRoom)
         return false;
 
-    std::copy(left, left + count, keptLeft.begin() + keptCount);
-    std::copy(right, right + count, keptRight.begin() + keptCount);
+    // A copy by hand: a library call costs more than these few samples. A
+    // sample above the level may be a hit.
+    bool above = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto slot = static_cast<size_t>(keptCount + i);
+        keptLeft[slot] = left[i];
+        keptRight[slot] = right[i];
+        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > level;
+    }
+
+    if (above)
+        return false;
+
     keptCount += count;
     return true;
 }
@@ -445,8 +446,12 @@ int DrumsDetector::completeKept(const float* left, const float* right, int count
         return 0;
     }
 
-    std::copy(left, left + rest, keptLeft.begin() + keptCount);
-    std::copy(right, right + rest, keptRight.begin() + keptCount);
+    for (int i = 0; i < rest; ++i)
+    {
+        keptLeft[static_cast<size_t>(keptCount + i)] = left[i];
+        keptRight[static_cast<size_t>(keptCount + i)] = right[i];
+    }
+
     const auto stats = wholeBlockStats(keptLeft.data(), keptRight.data());
     const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
 
