@@ -409,7 +409,13 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
         return false;
 
     // A copy by hand: a library call costs more than these few samples. A
-    // sample above the level may be a hit.
+    // sample above the level is a hit where a stroke is under way; where none
+    // is, only once one begins, on a sample above the smaller floor of
+    // rises(). Samples none of which is above the larger of the two are
+    // either all at most the level or all too low to begin a stroke.
+    const float hitFloor = strokeLeft == 0 && !priming && !hearingPrimed
+                               ? std::max(level, energyRiseMagnitudeRatio * reference)
+                               : level;
     bool above = false;
 
     for (int i = 0; i < count; ++i)
@@ -417,7 +423,7 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
         const auto slot = static_cast<size_t>(keptCount + i);
         keptLeft[slot] = left[i];
         keptRight[slot] = right[i];
-        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > level;
+        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > hitFloor;
     }
 
     if (above)
