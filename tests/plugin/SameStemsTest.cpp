@@ -212,6 +212,50 @@ TEST_P(SameStems, WithoutLookaheadWholeBlocksLater)
             << "shift " << shift;
 }
 
+// Which stems sound over each hit's first 10 ms and up to the next hit: a
+// digit per device, '-' for none.
+std::string devicesPerHit(const Stems& stems, const std::vector<DrumHit>& hits, int length)
+{
+    std::string opened;
+
+    for (size_t h = 0; h < hits.size() && hits[h].onset < length; ++h)
+    {
+        const int from = hits[h].onset;
+        const int to = h + 1 < hits.size() ? std::min(hits[h + 1].onset, length) : length;
+        std::string these;
+
+        for (size_t d = 0; d < stems.size(); ++d)
+            if (stems[d].getMagnitude(0, from, to - from) > 0.0f)
+                these += static_cast<char>('1' + d);
+
+        opened += (these.empty() ? std::string("-") : these) + " ";
+    }
+
+    return opened;
+}
+
+// Without lookahead, the track any number of samples later: every hit opens
+// the same device, and no tail opens one.
+TEST_P(SameStems, WithoutLookaheadTheSameHitsWhereverTheTrackStarts)
+{
+    if (std::get<1>(GetParam()) != GroupChoices::detectDrums)
+        GTEST_SKIP() << "the Classic count needs a block to hand over in";
+
+    const auto track = buildDrumTrack(std::get<2>(GetParam()).id, rate);
+    const int length = input().getNumSamples();
+    const auto expected =
+        devicesPerHit(render(input(), {512}, HostOrder::deviceOrder, GroupChoices::lookaheadOff),
+                      track.hits, length);
+
+    for (const int shift : {1, 37, 272, 441, 772})
+        EXPECT_EQ(devicesPerHit(from(render(delayed(input(), shift), {512}, HostOrder::reversed,
+                                            GroupChoices::lookaheadOff),
+                                     shift),
+                                track.hits, length),
+                  expected)
+            << "shift " << shift;
+}
+
 // Played twice in one process, the play-head back at 0 between, and again by
 // a fresh group: the same stems each time.
 TEST_P(SameStems, EveryTimeItPlays)
