@@ -104,6 +104,39 @@ Stems from(const Stems& stems, int first)
     return out;
 }
 
+// Per hit, from its onset (latency samples later in the stems) to the next
+// hit's: the devices whose stems sound, or with loudest the one that sounds
+// most; a digit per device, '-' for none.
+std::string devicesPerHit(const Stems& stems, const std::vector<DrumHit>& hits, int length,
+                          int latency = 0, bool loudest = false)
+{
+    std::string opened;
+
+    for (size_t h = 0; h < hits.size() && hits[h].onset < length; ++h)
+    {
+        const int from = hits[h].onset + latency;
+        const int to = std::min(h + 1 < hits.size() ? hits[h + 1].onset + latency : length, length);
+        std::string these;
+        float most = 0.0f;
+
+        for (size_t d = 0; d < stems.size(); ++d)
+        {
+            const float level = stems[d].getRMSLevel(0, from, to - from);
+
+            if (level > 0.0f && !loudest)
+                these += static_cast<char>('1' + d);
+            else if (level > most)
+                these = std::string(1, static_cast<char>('1' + d));
+
+            most = std::max(most, level);
+        }
+
+        opened += (these.empty() ? std::string("-") : these) + " ";
+    }
+
+    return opened;
+}
+
 // A run of block sizes as a host that changes its buffer might give them.
 const std::vector<int> varyingSizes = {512, 7, 1024, 64, 1, 441, 8192, 100, 333, 4096, 16};
 
@@ -176,9 +209,18 @@ TEST_P(SameStems, WhateverTheBlocksAndTheOrder)
     const auto expected = render(input(), {512}, HostOrder::deviceOrder);
     ASSERT_FALSE(expected.empty());
 
-    // Every device plays its share.
-    for (const auto& stem : expected)
-        ASSERT_GT(stem.getMagnitude(0, 0, stem.getNumSamples()), 0.01f);
+    // Every hit opens its device, in turn: its stem sounds most over the hit.
+    const auto track = buildDrumTrack(std::get<2>(GetParam()).id, rate);
+    const int length = input().getNumSamples();
+    const auto opened =
+        devicesPerHit(expected, track.hits, length,
+                      GroupChoices::lookaheadSamples(lookaheadTen, static_cast<int>(rate)), true);
+    std::string inTurn;
+
+    for (size_t hit = 0; inTurn.size() < opened.size(); ++hit)
+        inTurn += std::to_string(hit % numDevices + 1) + " ";
+
+    EXPECT_EQ(opened, inTurn);
 
     for (const auto& run : runs)
         EXPECT_TRUE(sameStems(expected, render(input(), run.sizes, run.order))) << run.name;
@@ -210,28 +252,6 @@ TEST_P(SameStems, WithoutLookaheadWholeBlocksLater)
                                             GroupChoices::lookaheadOff),
                                      shift)))
             << "shift " << shift;
-}
-
-// Which stems sound over each hit's first 10 ms and up to the next hit: a
-// digit per device, '-' for none.
-std::string devicesPerHit(const Stems& stems, const std::vector<DrumHit>& hits, int length)
-{
-    std::string opened;
-
-    for (size_t h = 0; h < hits.size() && hits[h].onset < length; ++h)
-    {
-        const int from = hits[h].onset;
-        const int to = h + 1 < hits.size() ? std::min(hits[h + 1].onset, length) : length;
-        std::string these;
-
-        for (size_t d = 0; d < stems.size(); ++d)
-            if (stems[d].getMagnitude(0, from, to - from) > 0.0f)
-                these += static_cast<char>('1' + d);
-
-        opened += (these.empty() ? std::string("-") : these) + " ";
-    }
-
-    return opened;
 }
 
 // Without lookahead, the track any number of samples later: every hit opens
