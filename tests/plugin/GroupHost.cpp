@@ -114,7 +114,7 @@ class GroupHost::PlayHead final : public juce::AudioPlayHead
         PositionInfo info;
         info.setTimeInSamples(samples);
         info.setTimeInSeconds(static_cast<double>(samples) / rate);
-        info.setIsPlaying(true);
+        info.setIsPlaying(playing.load());
         info.setBpm(bpm);
         info.setTimeSignature(juce::AudioPlayHead::TimeSignature{beatsPerBar, 4});
         info.setPpqPosition(beats);
@@ -124,6 +124,7 @@ class GroupHost::PlayHead final : public juce::AudioPlayHead
     }
 
     double rate = 44100.0;
+    std::atomic<bool> playing{true};
 
     std::atomic<int64_t> time{0};
 };
@@ -255,6 +256,24 @@ Stems GroupHost::run(const juce::AudioBuffer<float>& input, HostOrder order,
         secondThread = std::make_unique<SecondThread>();
 
     size_t nextSize = 0;
+
+    // A DAW calls its plug-ins with the transport parked before it plays.
+    if (playHead != nullptr)
+    {
+        playHead->playing.store(false);
+        playHead->time.store(0);
+        Stems* kept = stems;
+        Stems parked(static_cast<size_t>(numDevices), juce::AudioBuffer<float>(2, blockSize));
+        juce::AudioBuffer<float> silence(2, blockSize);
+        silence.clear();
+        stems = &parked;
+
+        for (int d = 0; d < numDevices; ++d)
+            process(d, silence, 0, blockSize);
+
+        stems = kept;
+        playHead->playing.store(true);
+    }
 
     for (int start = 0, count = 0; start < length; start += count)
     {

@@ -75,19 +75,27 @@ const HeadState noTime{std::nullopt, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, PlaybackStarts,
-    testing::Values(StartCase{"NoPlayHeadTimeStartsAfterEachReset",
-                              {noTime, noTime, noTime, noTime},
-                              "..R.",
-                              "D-D-"},
-                    StartCase{"PlayingOnIsOneStart", {{0}, {256}, {512}, {768}}, "", "T---"},
-                    StartCase{"AJumpBackIsAStart", {{0}, {256}, {0}, {256}}, "", "T-T-"},
-                    StartCase{"AJumpAheadIsAStart", {{0}, {256}, {9000}, {9256}}, "", "T-T-"},
-                    StartCase{"StoppedIsNoStart", {{0, false}, {0, false}, {0, false}}, "", "---"},
-                    StartCase{"PlayAfterStopIsAStart",
-                              {{0}, {256}, {512, false}, {512, false}, {512}, {768}},
-                              "",
-                              "T---T-"},
-                    StartCase{"AResetWhilePlayingOnIsNoStart", {{0}, {256}, {512}}, "..R", "T--"}),
+    testing::Values(
+        StartCase{
+            "NoPlayHeadTimeStartsAfterEachReset", {noTime, noTime, noTime, noTime}, "..R.", "D-D-"},
+        StartCase{"PreparedWhilePlayingJoins", {{0}, {256}, {512}, {768}}, "", "D---"},
+        StartCase{"PlayingOnIsOneStart", {{0, false}, {0}, {256}, {512}}, "", "-T--"},
+        StartCase{"AJumpBackIsAStart", {{0, false}, {0}, {256}, {0}, {256}}, "", "-T-T-"},
+        StartCase{"AJumpAheadIsAStart", {{0, false}, {0}, {256}, {9000}, {9256}}, "", "-T-T-"},
+        StartCase{"StoppedIsNoStart", {{0, false}, {0, false}, {0, false}}, "", "---"},
+        StartCase{"PlayAfterStopIsAStart",
+                  {{0, false}, {0}, {256}, {512, false}, {512, false}, {512}, {768}},
+                  "",
+                  "-T---T-"},
+        StartCase{"AResetWhilePlayingJoins", {{0, false}, {0}, {256}, {512}}, "...R", "-T-D"},
+        StartCase{"ATimeNotMovedOnIsNoStart",
+                  {{0, false}, {0}, {256}, {256}, {256}, {1024}},
+                  "",
+                  "-T----"},
+        StartCase{"AJumpBackToTheLastTimeAfterMovingOnIsAStart",
+                  {{0, false}, {0}, {256}, {512}, {512}, {0}},
+                  "",
+                  "-T---T"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(PlaybackStart, AHostWithoutAPlayHeadIsOneWithoutTime)
