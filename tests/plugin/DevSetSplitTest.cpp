@@ -229,8 +229,8 @@ TEST_P(DevSetSplit, HoldsTheRuleWhereItHeldBefore)
         ASSERT_EQ(static_cast<int>(groups.back().devices.size()), devices);
     }
 
-    std::printf("%-34s %-14s %5s %7s %8s %8s %-4s %s\n", "track", "range", "width", "kept",
-                "median", "p90", "", "");
+    std::printf("%-38s %-14s %5s %7s %8s %8s %s\n", "track", "range", "width", "kept", "median",
+                "p90", "verdict");
 
     for (const auto& id : devTrackIds())
     {
@@ -249,7 +249,7 @@ TEST_P(DevSetSplit, HoldsTheRuleWhereItHeldBefore)
         const bool expected = passingToday.count(caseKey(id, c.rate)) > 0;
         const char* verdict = result.holds() ? (expected ? "pass" : "pass, not in the table")
                                              : (expected ? "FAIL" : "fails, as today");
-        std::printf("%-34s %-14s %5.0f %6.1f%% %+8.2f %+8.2f %s%s\n", caseKey(id, c.rate).c_str(),
+        std::printf("%-38s %-14s %5.0f %6.1f%% %+8.2f %+8.2f %s%s\n", caseKey(id, c.rate).c_str(),
                     describeRange(result).c_str(), result.widthDb(), 100.0 * result.keptLeast,
                     result.medianStartMs, result.p90StartMs, verdict,
                     id.heldOut() ? " (held out)" : "");
