@@ -227,8 +227,8 @@ int scoreDevSet(const char* only, bool primeFromLine)
                 "track passes over at least %.0f dB of %.0f dB steps\n",
                 deviceCounts[0], deviceCounts[1], GroupChoices::lookaheadMilliseconds[lookahead],
                 blockSize, widestRunDb, stepDb);
-    std::printf("%-30s %-5s %-3s %-14s %5s %7s %8s %8s %6s %-4s %s\n", "track", "kHz", "inv",
-                "range", "width", "kept", "median", "p90", "hold", "", "held out");
+    std::printf("%-34s %-5s %-3s %-14s %5s %7s %8s %8s %6s %-7s %s\n", "track", "kHz", "inv",
+                "range", "width", "kept", "median", "p90", "hold", "verdict", "held out");
 
     for (const auto& id : devTrackIds())
     {
@@ -241,7 +241,7 @@ int scoreDevSet(const char* only, bool primeFromLine)
                 const auto track = buildDevTrack(id, rate, inverted);
                 if (track.length() == 0)
                 {
-                    std::printf("%-30s not installed\n", id.name().c_str());
+                    std::printf("%-34s not installed\n", id.name().c_str());
                     continue;
                 }
 
@@ -259,7 +259,7 @@ int scoreDevSet(const char* only, bool primeFromLine)
                         return split(track, drums, threshold, envelope, model, primeFromLine);
                     });
 
-                std::printf("%-30s %-5.1f %-3s %-14s %5.0f %6.1f%% %+8.2f %+8.2f %6.3f %-4s %s\n",
+                std::printf("%-34s %-5.1f %-3s %-14s %5.0f %6.1f%% %+8.2f %+8.2f %6.3f %-7s %s\n",
                             id.name().c_str(), rate / 1000.0, inverted ? "inv" : "",
                             describeRange(result).c_str(), result.widthDb(),
                             100.0 * result.keptLeast, result.medianStartMs, result.p90StartMs,
