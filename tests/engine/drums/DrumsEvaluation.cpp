@@ -6,7 +6,8 @@
 //
 // Usage: mqrv_drums_evaluation [devices] [lookahead ms] [block size]
 //        mqrv_drums_evaluation devset [track name part]
-// devset scores the development set by the split rule (SplitRule.h).
+// devset scores the development set by the split rule (SplitRule.h), priming
+// on the delay line as the engine does.
 // MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
 
 #include "DrumDevSet.h"
@@ -299,8 +300,9 @@ int main(int argc, char** argv)
             std::printf("the drum kits are not installed\n");
             return 1;
         }
-        return scoreDevSet(argc > 2 ? argv[2] : nullptr,
-                           std::getenv("MQRV_PRIME_FROM_LINE") != nullptr);
+        // Listening primes on the lookahead's delay line, as the engine's
+        // does.
+        return scoreDevSet(argc > 2 ? argv[2] : nullptr, true);
     }
 
     Model model;
@@ -310,8 +312,8 @@ int main(int argc, char** argv)
         model.lookaheadMs = std::atoi(argv[2]);
     if (argc > 3)
         model.blockSize = std::atoi(argv[3]);
-    // As the engine does, listening primes on what it hears first; with
-    // MQRV_PRIME_FROM_LINE on the lookahead's delay line instead.
+    // Listening primes on what it hears first; with MQRV_PRIME_FROM_LINE on
+    // the lookahead's delay line, as the engine's does.
     const bool primeFromLine = std::getenv("MQRV_PRIME_FROM_LINE") != nullptr;
 
     if (!drumKitsInstalled())
