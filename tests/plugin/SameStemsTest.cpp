@@ -9,6 +9,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The same track gives the same stems, bit for bit, whatever the host's block
@@ -140,29 +141,34 @@ std::string devicesPerHit(const Stems& stems, const std::vector<DrumHit>& hits, 
 // A run of block sizes as a host that changes its buffer might give them.
 const std::vector<int> varyingSizes = {512, 7, 1024, 64, 1, 441, 8192, 100, 333, 4096, 16};
 
+// Every block size, and the varying run, in every host order.
 struct Run
 {
-    const char* name;
+    std::string name;
     std::vector<int> sizes;
     HostOrder order;
 };
 
-const Run runs[] = {
-    {"Block1", {1}, HostOrder::deviceOrder},
-    {"Block16Reversed", {16}, HostOrder::reversed},
-    {"Block64Shuffled", {64}, HostOrder::shuffled},
-    {"Block100TwoThreads", {100}, HostOrder::twoThreads},
-    {"Block441Reversed", {441}, HostOrder::reversed},
-    {"Block512TwoThreads", {512}, HostOrder::twoThreads},
-    {"Block1024Reversed", {1024}, HostOrder::reversed},
-    {"Block4096Shuffled", {4096}, HostOrder::shuffled},
-    {"Block4096Reversed", {4096}, HostOrder::reversed},
-    {"Block8192Reversed", {8192}, HostOrder::reversed},
-    {"Block8192TwoThreads", {8192}, HostOrder::twoThreads},
-    {"VaryingDeviceOrder", varyingSizes, HostOrder::deviceOrder},
-    {"VaryingReversed", varyingSizes, HostOrder::reversed},
-    {"VaryingTwoThreads", varyingSizes, HostOrder::twoThreads},
-};
+std::vector<Run> everyRun()
+{
+    std::vector<Run> runs;
+
+    for (const auto& [name, sizes] :
+         std::vector<std::pair<std::string, std::vector<int>>>{{"Block1", {1}},
+                                                               {"Block16", {16}},
+                                                               {"Block64", {64}},
+                                                               {"Block100", {100}},
+                                                               {"Block441", {441}},
+                                                               {"Block512", {512}},
+                                                               {"Block1024", {1024}},
+                                                               {"Block4096", {4096}},
+                                                               {"Block8192", {8192}},
+                                                               {"Varying", varyingSizes}})
+        for (const auto order : allHostOrders)
+            runs.push_back({name + hostOrderName(order), sizes, order});
+
+    return runs;
+}
 
 using StemParam = std::tuple<Format, int8_t, TrackCase>;
 
@@ -222,7 +228,7 @@ TEST_P(SameStems, WhateverTheBlocksAndTheOrder)
 
     EXPECT_EQ(opened, inTurn);
 
-    for (const auto& run : runs)
+    for (const auto& run : everyRun())
         EXPECT_TRUE(sameStems(expected, render(input(), run.sizes, run.order))) << run.name;
 }
 
