@@ -45,13 +45,7 @@ bool GateEngine::processMirrored(float* left, float* right, int numSamples,
         deviceOpened(group);
     }
 
-    const int delay = group.lookaheadDelay;
-    lookahead.useDelay(delay);
-
-    if (delay == 0)
-        runStretch({left, right, left, right, numSamples, 0}, group, 0);
-    else
-        runDelayed(left, right, numSamples, group);
+    runBlock(left, right, numSamples, group);
 
     mirroredLast = true;
     openInSplit = turn.open() == device;

@@ -111,6 +111,9 @@ class GateEngine
     // Back from the common split: an envelope of another device stops.
     void leaveCommonSplit() noexcept;
     void runDelayed(float* left, float* right, int numSamples, const GroupSnapshot& group) noexcept;
+    // The block through the delay line when there is one, stretch by stretch.
+    MQRV_FORCE_INLINE void runBlock(float* left, float* right, int numSamples,
+                                    const GroupSnapshot& group) noexcept;
     MQRV_FORCE_INLINE void runStretch(const Stretch& s, const GroupSnapshot& group,
                                       int delay) noexcept;
     void runIdle(const Stretch& s, int& index, const GroupSnapshot& group, int delay) noexcept;
@@ -190,6 +193,15 @@ inline bool GateEngine::process(float* left, float* right, int numSamples,
         startEnvelope(group.knobs);
     }
 
+    runBlock(left, right, numSamples, group);
+
+    handOver = nullptr;
+    return ended;
+}
+
+inline void GateEngine::runBlock(float* left, float* right, int numSamples,
+                                 const GroupSnapshot& group) noexcept
+{
     const int delay = group.lookaheadDelay;
     lookahead.useDelay(delay);
 
@@ -197,9 +209,6 @@ inline bool GateEngine::process(float* left, float* right, int numSamples,
         runStretch({left, right, left, right, numSamples, 0}, group, 0);
     else
         runDelayed(left, right, numSamples, group);
-
-    handOver = nullptr;
-    return ended;
 }
 
 inline void GateEngine::runStretch(const Stretch& s, const GroupSnapshot& group, int delay) noexcept

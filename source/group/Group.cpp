@@ -243,9 +243,10 @@ bool Group::compareInput(int32_t device, uint64_t print, uint64_t before) noexce
         return fedAlike();
 
     const auto slot = static_cast<size_t>(device);
-    // The print before stays readable while the new one is written.
+    // The print before stays readable while the new one is written: a
+    // device that reads the new print also reads the one before.
     printsBefore[slot].store(prints[slot].load(relaxed), relaxed);
-    prints[slot].store(print, relaxed);
+    prints[slot].store(print, std::memory_order_release);
 
     if (!fedAlike() || before == InputPrint::none)
         return fedAlike();
@@ -260,8 +261,9 @@ bool Group::compareInput(int32_t device, uint64_t print, uint64_t before) noexce
             continue;
 
         // A print of another block, or none yet, tells nothing.
-        for (const uint64_t theirs : {prints[static_cast<size_t>(other)].load(relaxed),
-                                      printsBefore[static_cast<size_t>(other)].load(relaxed)})
+        for (const uint64_t theirs :
+             {prints[static_cast<size_t>(other)].load(std::memory_order_acquire),
+              printsBefore[static_cast<size_t>(other)].load(relaxed)})
         {
             if (theirs == InputPrint::none || InputPrint::tagOf(theirs) != tag)
                 continue;

@@ -17,8 +17,8 @@ class PlaybackStart
         none,
         // The transport started or jumped: the group starts again.
         transport,
-        // A host without a play-head's time: the first block after the device
-        // was prepared or reset.
+        // The first block after the device was prepared or reset, unless the
+        // transport starts then: the device joins the group.
         device
     };
 
@@ -41,21 +41,35 @@ class PlaybackStart
         if (!time)
         {
             wasPlaying = false;
-            hasNext = false;
             return first ? Start::device : Start::none;
         }
 
-        const bool playing = position->getIsPlaying();
-        const bool starts = playing && (!wasPlaying || !hasNext || *time != next);
-        wasPlaying = playing;
-        next = *time + numSamples;
-        hasNext = true;
+        // A stopped transport starts nothing: a live input still splits.
+        if (!position->getIsPlaying())
+        {
+            wasPlaying = false;
+            return Start::none;
+        }
+
+        // A host that splits its buffer without moving the time on gives the
+        // last block's time again: the blocks still follow on.
+        const bool repeated = wasPlaying && *time == last && *time != next;
+        const bool starts = !wasPlaying || (*time != next && !repeated);
+        wasPlaying = true;
+        last = *time;
+        next = (repeated ? next : *time) + numSamples;
+
+        // A device prepared while the transport plays joins the others where
+        // they are: its own start is no start of the transport.
+        if (first)
+            return Start::device;
+
         return starts ? Start::transport : Start::none;
     }
 
   private:
     int64_t next = 0;
-    bool hasNext = false;
+    int64_t last = 0;
     bool wasPlaying = false;
     bool afterReset = true;
 };

@@ -101,13 +101,30 @@ class GroupHost::SecondThread
 class GroupHost::PlayHead final : public juce::AudioPlayHead
 {
   public:
+    // The whole position, as DAWs give it: the framework's LV2 plug-in side
+    // reads past a property the host leaves out.
     juce::Optional<PositionInfo> getPosition() const override
     {
+        constexpr double bpm = 120.0;
+        constexpr int beatsPerBar = 4;
+        const auto samples = time.load();
+        const double beats = static_cast<double>(samples) / rate * bpm / 60.0;
+        const auto bars = static_cast<int64_t>(beats / beatsPerBar);
+
         PositionInfo info;
-        info.setTimeInSamples(time.load());
-        info.setIsPlaying(true);
+        info.setTimeInSamples(samples);
+        info.setTimeInSeconds(static_cast<double>(samples) / rate);
+        info.setIsPlaying(playing.load());
+        info.setBpm(bpm);
+        info.setTimeSignature(juce::AudioPlayHead::TimeSignature{beatsPerBar, 4});
+        info.setPpqPosition(beats);
+        info.setBarCount(bars);
+        info.setPpqPositionOfLastBarStart(static_cast<double>(bars * beatsPerBar));
         return info;
     }
+
+    double rate = 44100.0;
+    std::atomic<bool> playing{true};
 
     std::atomic<int64_t> time{0};
 };
@@ -132,6 +149,7 @@ void GroupHost::setBlockSizes(std::vector<int> sizes)
 void GroupHost::givePlayHead()
 {
     playHead = std::make_unique<PlayHead>();
+    playHead->rate = rate;
 
     for (auto& device : devices)
         if (device != nullptr)
@@ -238,6 +256,24 @@ Stems GroupHost::run(const juce::AudioBuffer<float>& input, HostOrder order,
         secondThread = std::make_unique<SecondThread>();
 
     size_t nextSize = 0;
+
+    // A DAW calls its plug-ins with the transport parked before it plays.
+    if (playHead != nullptr)
+    {
+        playHead->playing.store(false);
+        playHead->time.store(0);
+        Stems* kept = stems;
+        Stems parked(static_cast<size_t>(numDevices), juce::AudioBuffer<float>(2, blockSize));
+        juce::AudioBuffer<float> silence(2, blockSize);
+        silence.clear();
+        stems = &parked;
+
+        for (int d = 0; d < numDevices; ++d)
+            process(d, silence, 0, blockSize);
+
+        stems = kept;
+        playHead->playing.store(true);
+    }
 
     for (int start = 0, count = 0; start < length; start += count)
     {

@@ -119,6 +119,8 @@ using GroupHook = std::function<void(GroupHost& host, int64_t start)>;
 enum class Feed
 {
     alike,
+    // Alike, with a play-head that plays from the start.
+    alikePlaying,
     apart
 };
 
@@ -136,6 +138,9 @@ Stems render(const Setting& s, int blockSize, HostOrder order, int numHits = 10,
 
     if (feed == Feed::apart)
         host.feedApart();
+
+    if (feed == Feed::alikePlaying)
+        host.givePlayHead();
 
     EXPECT_TRUE(host.awaitLatency(latencyOf(s)));
     GroupHost::BlockHook hook;
@@ -524,6 +529,24 @@ TEST_P(GroupChangesWhilePlaying, RemovedDeviceAddedBackTakesItsTurn)
 
     expectGroupGoesRound(run(hook, Feed::apart), "1 2 3 1 2 - - ", std::get<1>(GetParam()));
     EXPECT_EQ(run(hook, Feed::alike), inTurn(longBlockHits, [](int hit) { return hit == 5; }));
+}
+
+// Device 3 added back while device 2 plays hit 8 and the transport plays: it
+// joins the group where it stands, and the group does not start again.
+TEST_P(GroupChangesWhilePlaying, DeviceAddedWhileTheTransportPlaysJoins)
+{
+    const auto removal = whilePlaying(4);
+    const auto comeBack = whilePlaying(7);
+    const GroupHook hook = [&](GroupHost& host, int64_t start)
+    {
+        if (start == removal)
+            host.unload(2);
+        if (start == comeBack)
+            host.reload(2);
+    };
+
+    EXPECT_EQ(run(hook, Feed::alikePlaying),
+              inTurn(longBlockHits, [](int hit) { return hit == 5; }));
 }
 
 // The host stops calling device 2 in the middle of its envelope on hit 5 and

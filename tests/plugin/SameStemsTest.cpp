@@ -9,6 +9,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // The same track gives the same stems, bit for bit, whatever the host's block
@@ -104,32 +105,70 @@ Stems from(const Stems& stems, int first)
     return out;
 }
 
+// Per hit, from its onset (latency samples later in the stems) to the next
+// hit's: the devices whose stems sound, or with loudest the one that sounds
+// most; a digit per device, '-' for none.
+std::string devicesPerHit(const Stems& stems, const std::vector<DrumHit>& hits, int length,
+                          int latency = 0, bool loudest = false)
+{
+    std::string opened;
+
+    for (size_t h = 0; h < hits.size() && hits[h].onset < length; ++h)
+    {
+        const int from = hits[h].onset + latency;
+        const int to = std::min(h + 1 < hits.size() ? hits[h + 1].onset + latency : length, length);
+        std::string these;
+        float most = 0.0f;
+
+        for (size_t d = 0; d < stems.size(); ++d)
+        {
+            const float level = stems[d].getRMSLevel(0, from, to - from);
+
+            if (level > 0.0f && !loudest)
+                these += static_cast<char>('1' + d);
+            else if (level > most)
+                these = std::string(1, static_cast<char>('1' + d));
+
+            most = std::max(most, level);
+        }
+
+        opened += (these.empty() ? std::string("-") : these) + " ";
+    }
+
+    return opened;
+}
+
 // A run of block sizes as a host that changes its buffer might give them.
 const std::vector<int> varyingSizes = {512, 7, 1024, 64, 1, 441, 8192, 100, 333, 4096, 16};
 
+// Every block size, and the varying run, in every host order.
 struct Run
 {
-    const char* name;
+    std::string name;
     std::vector<int> sizes;
     HostOrder order;
 };
 
-const Run runs[] = {
-    {"Block1", {1}, HostOrder::deviceOrder},
-    {"Block16Reversed", {16}, HostOrder::reversed},
-    {"Block64Shuffled", {64}, HostOrder::shuffled},
-    {"Block100TwoThreads", {100}, HostOrder::twoThreads},
-    {"Block441Reversed", {441}, HostOrder::reversed},
-    {"Block512TwoThreads", {512}, HostOrder::twoThreads},
-    {"Block1024Reversed", {1024}, HostOrder::reversed},
-    {"Block4096Shuffled", {4096}, HostOrder::shuffled},
-    {"Block4096Reversed", {4096}, HostOrder::reversed},
-    {"Block8192Reversed", {8192}, HostOrder::reversed},
-    {"Block8192TwoThreads", {8192}, HostOrder::twoThreads},
-    {"VaryingDeviceOrder", varyingSizes, HostOrder::deviceOrder},
-    {"VaryingReversed", varyingSizes, HostOrder::reversed},
-    {"VaryingTwoThreads", varyingSizes, HostOrder::twoThreads},
-};
+std::vector<Run> everyRun()
+{
+    std::vector<Run> runs;
+
+    for (const auto& [name, sizes] :
+         std::vector<std::pair<std::string, std::vector<int>>>{{"Block1", {1}},
+                                                               {"Block16", {16}},
+                                                               {"Block64", {64}},
+                                                               {"Block100", {100}},
+                                                               {"Block441", {441}},
+                                                               {"Block512", {512}},
+                                                               {"Block1024", {1024}},
+                                                               {"Block4096", {4096}},
+                                                               {"Block8192", {8192}},
+                                                               {"Varying", varyingSizes}})
+        for (const auto order : allHostOrders)
+            runs.push_back({name + hostOrderName(order), sizes, order});
+
+    return runs;
+}
 
 using StemParam = std::tuple<Format, int8_t, TrackCase>;
 
@@ -176,11 +215,20 @@ TEST_P(SameStems, WhateverTheBlocksAndTheOrder)
     const auto expected = render(input(), {512}, HostOrder::deviceOrder);
     ASSERT_FALSE(expected.empty());
 
-    // Every device plays its share.
-    for (const auto& stem : expected)
-        ASSERT_GT(stem.getMagnitude(0, 0, stem.getNumSamples()), 0.01f);
+    // Every hit opens its device, in turn: its stem sounds most over the hit.
+    const auto track = buildDrumTrack(std::get<2>(GetParam()).id, rate);
+    const int length = input().getNumSamples();
+    const auto opened =
+        devicesPerHit(expected, track.hits, length,
+                      GroupChoices::lookaheadSamples(lookaheadTen, static_cast<int>(rate)), true);
+    std::string inTurn;
 
-    for (const auto& run : runs)
+    for (size_t hit = 0; inTurn.size() < opened.size(); ++hit)
+        inTurn += std::to_string(hit % numDevices + 1) + " ";
+
+    EXPECT_EQ(opened, inTurn);
+
+    for (const auto& run : everyRun())
         EXPECT_TRUE(sameStems(expected, render(input(), run.sizes, run.order))) << run.name;
 }
 
@@ -209,6 +257,28 @@ TEST_P(SameStems, WithoutLookaheadWholeBlocksLater)
             sameStems(expected, from(render(delayed(input(), shift), {512}, HostOrder::reversed,
                                             GroupChoices::lookaheadOff),
                                      shift)))
+            << "shift " << shift;
+}
+
+// Without lookahead, the track any number of samples later: every hit opens
+// the same device, and no tail opens one.
+TEST_P(SameStems, WithoutLookaheadTheSameHitsWhereverTheTrackStarts)
+{
+    if (std::get<1>(GetParam()) != GroupChoices::detectDrums)
+        GTEST_SKIP() << "the Classic count needs a block to hand over in";
+
+    const auto track = buildDrumTrack(std::get<2>(GetParam()).id, rate);
+    const int length = input().getNumSamples();
+    const auto expected =
+        devicesPerHit(render(input(), {512}, HostOrder::deviceOrder, GroupChoices::lookaheadOff),
+                      track.hits, length);
+
+    for (const int shift : {1, 37, 272, 441, 772})
+        EXPECT_EQ(devicesPerHit(from(render(delayed(input(), shift), {512}, HostOrder::reversed,
+                                            GroupChoices::lookaheadOff),
+                                     shift),
+                                track.hits, length),
+                  expected)
             << "shift " << shift;
 }
 

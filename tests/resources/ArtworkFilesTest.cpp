@@ -68,6 +68,8 @@ TEST(ArtworkFiles, RendererReproducesTheCommittedFiles)
     juce::ChildProcess renderer;
     ASSERT_TRUE(renderer.start(command));
     const auto output = renderer.readAllProcessOutput();
+    // The exit code reads 0 while the renderer still runs.
+    ASSERT_TRUE(renderer.waitForProcessToFinish(60000)) << output;
     ASSERT_EQ(renderer.getExitCode(), 0u) << output;
 
     for (const auto& name : names)

@@ -40,6 +40,11 @@ KitSample readSample(const juce::File& file)
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
     KitSample sample;
 
+    // Some kits ship a file whose name says one format and whose bytes are
+    // another (an AIFF named .wav): every format is tried on its bytes.
+    if (reader == nullptr)
+        reader.reset(formats.createReaderFor(file.createInputStream()));
+
     if (reader == nullptr || reader->numChannels < 1)
         return sample;
 
@@ -84,11 +89,25 @@ const KitSample& kitSample(const juce::File& file)
     return *entry;
 }
 
+// A kit's drumkit.xml, read once per process; null when it is missing.
+const juce::XmlElement* kitDocument(const char* kit)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<juce::XmlElement>> cache;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto found = cache.find(kit);
+
+    if (found != cache.end())
+        return found->second.get();
+
+    const auto xmlFile = drumKitFolder().getChildFile(kit).getChildFile("drumkit.xml");
+    return cache.emplace(kit, juce::XmlDocument::parse(xmlFile)).first->second.get();
+}
+
 // The instrument's layer that Hydrogen plays for the velocity.
 Layer layerFor(const char* kit, const char* instrument, float velocity)
 {
-    const auto xmlFile = drumKitFolder().getChildFile(kit).getChildFile("drumkit.xml");
-    const auto xml = juce::XmlDocument::parse(xmlFile);
+    const auto* xml = kitDocument(kit);
     Layer chosen;
 
     if (xml == nullptr)
@@ -99,6 +118,11 @@ Layer layerFor(const char* kit, const char* instrument, float velocity)
         {
             if (item->getChildElementAllSubText("name", {}) != instrument)
                 continue;
+
+            // Kits of the first format name one sample per instrument and no
+            // layers.
+            if (item->getChildByName("layer") == nullptr)
+                chosen.file = item->getChildElementAllSubText("filename", {});
 
             for (auto* layer : item->getChildWithTagNameIterator("layer"))
             {
@@ -117,14 +141,6 @@ Layer layerFor(const char* kit, const char* instrument, float velocity)
 
     return chosen;
 }
-
-struct Stroke
-{
-    const char* kit;
-    const char* instrument;
-    double time; // seconds
-    float velocity;
-};
 
 // Adds the sample at the rate, from the sample position on, scaled; a
 // different rate is met by cubic interpolation.
@@ -159,9 +175,9 @@ void addSample(juce::AudioBuffer<float>& out, double rate, int at, const KitSamp
     }
 }
 
-std::vector<Stroke> strokesOf(DrumTrackId id)
+std::vector<DrumStroke> strokesOf(DrumTrackId id)
 {
-    std::vector<Stroke> strokes;
+    std::vector<DrumStroke> strokes;
     const double start = 0.1;
 
     switch (id)
@@ -244,8 +260,6 @@ std::vector<Stroke> strokesOf(DrumTrackId id)
             break;
     }
 
-    std::sort(strokes.begin(), strokes.end(),
-              [](const Stroke& a, const Stroke& b) { return a.time < b.time; });
     return strokes;
 }
 } // namespace
@@ -285,16 +299,41 @@ const char* drumTrackName(DrumTrackId id)
     return "";
 }
 
+bool drumKitHas(const char* kit, const char* instrument)
+{
+    return layerFor(kit, instrument, 1.0f).file.isNotEmpty();
+}
+
 DrumTrack buildDrumTrack(DrumTrackId id, double sampleRate, bool inverted)
 {
+    if (!drumKitsInstalled())
+    {
+        DrumTrack track;
+        track.name = drumTrackName(id);
+        track.sampleRate = sampleRate;
+        track.inverted = inverted;
+        return track;
+    }
+
+    return buildStrokeTrack(drumTrackName(id), strokesOf(id), sampleRate, inverted);
+}
+
+DrumTrack buildStrokeTrack(const std::string& name, std::vector<DrumStroke> strokes,
+                           double sampleRate, bool inverted)
+{
     DrumTrack track;
-    track.name = drumTrackName(id);
+    track.name = name;
     track.sampleRate = sampleRate;
     track.inverted = inverted;
 
-    const auto strokes = strokesOf(id);
+    std::sort(strokes.begin(), strokes.end(),
+              [](const DrumStroke& a, const DrumStroke& b) { return a.time < b.time; });
 
-    if (strokes.empty() || !drumKitsInstalled())
+    for (const auto& stroke : strokes)
+        if (!drumKitHas(stroke.kit, stroke.instrument))
+            return track;
+
+    if (strokes.empty())
         return track;
 
     const double end = strokes.back().time + 1.0;
@@ -308,6 +347,15 @@ DrumTrack buildDrumTrack(DrumTrackId id, double sampleRate, bool inverted)
         const auto layer = layerFor(stroke.kit, stroke.instrument, stroke.velocity);
         const auto& sample =
             kitSample(drumKitFolder().getChildFile(stroke.kit).getChildFile(layer.file));
+
+        // A stroke that cannot sound would still be counted as a hit.
+        if (sample.samples.getNumSamples() == 0)
+        {
+            track.samples.setSize(0, 0);
+            track.hits.clear();
+            return track;
+        }
+
         const int at = static_cast<int>(std::lround(stroke.time * sampleRate));
         addSample(track.samples, sampleRate, at, sample, stroke.velocity * layer.gain);
         starts.push_back(at);
@@ -350,5 +398,15 @@ DrumTrack buildDrumTrack(DrumTrackId id, double sampleRate, bool inverted)
                                        c, hit.onset, std::min(early, track.length() - hit.onset)));
 
     return track;
+}
+
+int shortestGap(const DrumTrack& track)
+{
+    int gap = track.length();
+
+    for (size_t h = 1; h < track.hits.size(); ++h)
+        gap = std::min(gap, track.hits[h].onset - track.hits[h - 1].onset);
+
+    return gap;
 }
 } // namespace mqrv::test

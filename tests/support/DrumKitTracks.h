@@ -50,6 +50,28 @@ juce::File drumKitFolder();
 // Whether both kits the tracks use are installed and readable.
 bool drumKitsInstalled();
 
+// Whether the kit's drumkit.xml is installed and names the instrument.
+bool drumKitHas(const char* kit, const char* instrument);
+
+// One stroke of an instrument of a kit, at a time in seconds, with a velocity
+// from 0 to 1 that picks the kit's layer and scales it.
+struct DrumStroke
+{
+    const char* kit;
+    const char* instrument;
+    double time;
+    float velocity;
+};
+
+// A track of those strokes at the rate, a second longer than the last, built
+// as buildDrumTrack builds its own; an empty track when a kit is missing.
+DrumTrack buildStrokeTrack(const std::string& name, std::vector<DrumStroke> strokes,
+                           double sampleRate, bool inverted);
+
+// The shortest time between the onsets of two hits, in samples; the track's
+// length when it has one hit or none.
+int shortestGap(const DrumTrack& track);
+
 const char* drumTrackName(DrumTrackId id);
 
 // The track at the given rate, negated when inverted. Its loudest sample is at

@@ -1,6 +1,10 @@
 #include "SplitScore.h"
 
+#include "SplitRule.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace mqrv::test
@@ -26,8 +30,8 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
 {
     const auto ms = [&](double milliseconds)
     { return static_cast<int>(milliseconds * track.sampleRate / 1000.0 + 0.5); };
-    const int head = ms(10.0);
-    const int allowedEarly = ms(0.5);
+    const int head = ms(SplitRule::headMs);
+    const int allowedEarly = ms(SplitRule::earliestMs);
     const int belongsEarly = ms(5.0);
 
     SplitScore score;
@@ -91,7 +95,7 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
         keptSum += kept;
         score.keptLeast = std::min(score.keptLeast, kept);
 
-        if (kept < 0.95)
+        if (kept < SplitRule::keptShare)
             ++score.weak;
         else if (stem.start >= onset - allowedEarly)
             ++score.found;
@@ -102,6 +106,8 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
         std::nth_element(startsMs.begin(), startsMs.begin() + startsMs.size() / 2, startsMs.end());
         score.medianStartMs = startsMs[startsMs.size() / 2];
     }
+    score.p90StartMs = quantile(startsMs, 0.9);
+    score.startsMs = std::move(startsMs);
 
     const int measured = score.hits - score.missed - score.split;
     score.keptMean = measured > 0 ? keptSum / measured : 0.0;
@@ -140,5 +146,16 @@ std::string describeScore(const SplitScore& score)
                   score.found, score.hits, score.missed, score.split, score.extra, score.early,
                   score.weak, 100.0 * score.keptMean, 100.0 * score.keptLeast, score.medianStartMs);
     return text;
+}
+
+double quantile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+
+    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    const auto at = values.begin() + static_cast<std::ptrdiff_t>(std::max<size_t>(rank, 1) - 1);
+    std::nth_element(values.begin(), at, values.end());
+    return *at;
 }
 } // namespace mqrv::test

@@ -17,8 +17,9 @@ struct StemSegment
 };
 
 // How well a set of stems splits a track: every hit in exactly one stem,
-// starting no earlier than 0.5 ms before it and keeping at least 95 % of the
-// energy of its first 10 ms; nothing else in any stem.
+// starting no earlier than SplitRule::earliestMs before it and keeping at
+// least SplitRule::keptShare of the energy of its first SplitRule::headMs;
+// nothing else in any stem.
 struct SplitScore
 {
     int hits = 0;
@@ -31,6 +32,8 @@ struct SplitScore
     double keptMean = 0.0; // mean kept share of the first 10 ms, over found hits
     double keptLeast = 1.0;
     double medianStartMs = 0.0; // of the stems that start on a hit, after it
+    double p90StartMs = 0.0;
+    std::vector<double> startsMs; // every stem that starts on a hit, after it
 
     int errors() const { return missed + split + extra + early + weak; }
 };
@@ -42,4 +45,8 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
 std::vector<StemSegment> stemsFromOutput(const std::vector<float>& output, int device, int latency);
 
 std::string describeScore(const SplitScore& score);
+
+// The value that share of the values (0 to 1) are at or below, nearest rank;
+// 0 for none.
+double quantile(std::vector<double> values, double share);
 } // namespace mqrv::test

@@ -22,9 +22,9 @@ class RenderShift : public testing::TestWithParam<ShiftCase>
 };
 
 // Silence before the input, taken out of the files again: the stems are
-// those of the input alone, as long as it and no longer. The counting
-// detector hears the same run of loud samples wherever they start, and
-// without lookahead a shift of whole blocks keeps the hand-over's place.
+// those of the input alone, as long as it and no longer. The detectors hear
+// the same hits wherever they start; without lookahead a shift of whole
+// blocks keeps the hand-over's place, with it any shift does.
 TEST_P(RenderShift, ShiftedStemsAreThoseOfTheInput)
 {
     const auto& c = GetParam();
@@ -63,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
     Shifts, RenderShift,
     testing::Values(ShiftCase{"two whole blocks", "1024", {}},
                     ShiftCase{"whole blocks of 37", "370", {"--block-size", "37"}},
-                    ShiftCase{"one sample in blocks of one", "1", {"--block-size", "1"}}),
+                    ShiftCase{"one sample in blocks of one", "1", {"--block-size", "1"}},
+                    ShiftCase{"any shift with lookahead", "37", {"--lookahead", "10"}},
+                    ShiftCase{"any shift with lookahead, drums",
+                              "441",
+                              {"--lookahead", "10", "--detect", "drums"}},
+                    ShiftCase{"a long shift with lookahead, drums",
+                              "4095",
+                              {"--lookahead", "20", "--detect", "drums", "--block-size", "100"}}),
     caseName<ShiftCase>);
 
 TEST(RenderShift, RefusesAShiftOutOfRange)

@@ -5,10 +5,15 @@
 // For tuning the detector; the built plug-ins are tested elsewhere.
 //
 // Usage: mqrv_drums_evaluation [devices] [lookahead ms] [block size]
+//        mqrv_drums_evaluation devset [track name part]
+// devset scores the development set by the split rule (SplitRule.h), priming
+// on the delay line as the engine does.
 // MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
 
+#include "DrumDevSet.h"
 #include "DrumKitTracks.h"
 #include "DrumsDetector.h"
+#include "RuleSweep.h"
 #include "SplitScore.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -27,8 +32,9 @@ namespace
 {
 struct Envelope
 {
-    float hold;  // knob
-    float decay; // knob
+    float hold;          // knob
+    float decay;         // knob
+    float attack = 0.0f; // knob
 };
 
 // Each track's envelope: long enough for the hit's attack, short enough to end
@@ -105,7 +111,8 @@ std::vector<StemSegment> split(const DrumTrack& track, Rule& rule, float thresho
 {
     const double rate = track.sampleRate;
     const int delay = static_cast<int>(std::lround(model.lookaheadMs * rate / 1000.0));
-    const int length = 1 + knobSamples(envelope.hold, rate) + knobSamples(envelope.decay, rate);
+    const int length = 1 + knobSamples(envelope.attack, rate) + knobSamples(envelope.hold, rate) +
+                       knobSamples(envelope.decay, rate);
     const float* l = track.samples.getReadPointer(0);
     const float* r = track.samples.getReadPointer(1);
     const float level = threshold * threshold;
@@ -200,10 +207,104 @@ Sweep sweep(const std::function<SplitScore(float)>& scoreAt)
 
     return result;
 }
+struct DevTotals
+{
+    int tracks = 0;
+    int passing = 0;
+    int hits = 0;
+    int missed = 0;
+    int extra = 0;
+};
+
+// The development set by the split rule, in the model: per track the widest
+// run of thresholds, the least kept attack and the stems' starts at its
+// middle; totals for the tuned part and the held-out part apart.
+int scoreDevSet(const char* only, bool primeFromLine)
+{
+    using namespace mqrv::test::SplitRule;
+    DevTotals totals[2]; // tuned, held out
+
+    std::printf("development set; %d and %d devices, Fwrd, lookahead %d ms, blocks of %d; a "
+                "track passes over at least %.0f dB of %.0f dB steps\n",
+                deviceCounts[0], deviceCounts[1], GroupChoices::lookaheadMilliseconds[lookahead],
+                blockSize, widestRunDb, stepDb);
+    std::printf("%-34s %-5s %-3s %-14s %5s %7s %8s %8s %6s %-7s %s\n", "track", "kHz", "inv",
+                "range", "width", "kept", "median", "p90", "hold", "verdict", "held out");
+
+    for (const auto& id : devTrackIds())
+    {
+        if (only != nullptr && id.name().find(only) == std::string::npos)
+            continue;
+
+        for (const double rate : devRates)
+            for (const bool inverted : {false, true})
+            {
+                const auto track = buildDevTrack(id, rate, inverted);
+                if (track.length() == 0)
+                {
+                    std::printf("%-34s not installed\n", id.name().c_str());
+                    continue;
+                }
+
+                const auto knobs = ruleEnvelopeFor(track);
+                const Envelope envelope{knobs.hold, knobs.decay, knobs.attack};
+                DrumsDetector drums;
+                drums.prepare(rate);
+
+                const auto result = sweepRule(
+                    track,
+                    [&](float threshold, int devices)
+                    {
+                        const Model model{devices, GroupChoices::lookaheadMilliseconds[lookahead],
+                                          blockSize};
+                        return split(track, drums, threshold, envelope, model, primeFromLine);
+                    });
+
+                std::printf("%-34s %-5.1f %-3s %-14s %5.0f %6.1f%% %+8.2f %+8.2f %6.3f %-7s %s\n",
+                            id.name().c_str(), rate / 1000.0, inverted ? "inv" : "",
+                            describeRange(result).c_str(), result.widthDb(),
+                            100.0 * result.keptLeast, result.medianStartMs, result.p90StartMs,
+                            knobs.hold, result.holds() ? "pass" : "FAIL",
+                            id.heldOut() ? "held out" : "");
+                if (std::getenv("MQRV_DEVSET_DETAIL") != nullptr)
+                    std::printf("%s", result.detail.c_str());
+
+                auto& total = totals[id.heldOut() ? 1 : 0];
+                ++total.tracks;
+                total.passing += result.holds() ? 1 : 0;
+                total.hits += result.hits;
+                total.missed += result.missed;
+                total.extra += result.extra;
+            }
+    }
+
+    for (int part = 0; part < 2; ++part)
+        std::printf("%-9s %3d of %3d tracks pass; at each track's chosen threshold, over every "
+                    "device count, %d hits missed of %d, %d extra stems\n",
+                    part == 0 ? "tuned:" : "held out:", totals[part].passing, totals[part].tracks,
+                    totals[part].missed, totals[part].hits, totals[part].extra);
+
+    for (const auto& name : skippedDevTracks())
+        std::printf("skipped: %s (the kit lacks an instrument)\n", name.c_str());
+
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "devset") == 0)
+    {
+        if (!drumKitsInstalled())
+        {
+            std::printf("the drum kits are not installed\n");
+            return 1;
+        }
+        // Listening primes on the lookahead's delay line, as the engine's
+        // does.
+        return scoreDevSet(argc > 2 ? argv[2] : nullptr, true);
+    }
+
     Model model;
     if (argc > 1)
         model.devices = std::atoi(argv[1]);
@@ -211,8 +312,8 @@ int main(int argc, char** argv)
         model.lookaheadMs = std::atoi(argv[2]);
     if (argc > 3)
         model.blockSize = std::atoi(argv[3]);
-    // As the engine does, listening primes on what it hears first; with
-    // MQRV_PRIME_FROM_LINE on the lookahead's delay line instead.
+    // Listening primes on what it hears first; with MQRV_PRIME_FROM_LINE on
+    // the lookahead's delay line, as the engine's does.
     const bool primeFromLine = std::getenv("MQRV_PRIME_FROM_LINE") != nullptr;
 
     if (!drumKitsInstalled())
