@@ -154,16 +154,7 @@ std::vector<StemSegment> split(const Group& group, const DrumTrack& track)
                               buffer.getReadPointer(0) + block);
         }
 
-    std::vector<StemSegment> stems;
-    for (size_t d = 0; d < outputs.size(); ++d)
-    {
-        const auto own = stemsFromOutput(outputs[d], static_cast<int>(d), latency);
-        stems.insert(stems.end(), own.begin(), own.end());
-    }
-
-    std::sort(stems.begin(), stems.end(),
-              [](const StemSegment& a, const StemSegment& b) { return a.start < b.start; });
-    return stems;
+    return stemsFromOutputs(outputs, latency);
 }
 
 // Where the group of that many devices is among the rule's device counts.

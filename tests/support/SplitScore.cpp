@@ -158,4 +158,19 @@ double quantile(std::vector<double> values, double share)
     std::nth_element(values.begin(), at, values.end());
     return *at;
 }
+std::vector<StemSegment> stemsFromOutputs(const std::vector<std::vector<float>>& outputs,
+                                          int latency)
+{
+    std::vector<StemSegment> stems;
+
+    for (size_t d = 0; d < outputs.size(); ++d)
+    {
+        const auto own = stemsFromOutput(outputs[d], static_cast<int>(d), latency);
+        stems.insert(stems.end(), own.begin(), own.end());
+    }
+
+    std::sort(stems.begin(), stems.end(),
+              [](const StemSegment& a, const StemSegment& b) { return a.start < b.start; });
+    return stems;
+}
 } // namespace mqrv::test

@@ -44,6 +44,11 @@ SplitScore scoreSplit(const DrumTrack& track, const std::vector<StemSegment>& st
 // output is not silent, with the output's latency taken off.
 std::vector<StemSegment> stemsFromOutput(const std::vector<float>& output, int device, int latency);
 
+// The stems of every device's output, device by device, in the order they
+// start.
+std::vector<StemSegment> stemsFromOutputs(const std::vector<std::vector<float>>& outputs,
+                                          int latency);
+
 std::string describeScore(const SplitScore& score);
 
 // The value that share of the values (0 to 1) are at or below, nearest rank;

@@ -207,6 +207,7 @@ Sweep sweep(const std::function<SplitScore(float)>& scoreAt)
 
     return result;
 }
+
 struct DevTotals
 {
     int tracks = 0;
