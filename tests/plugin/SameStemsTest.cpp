@@ -262,11 +262,14 @@ TEST_P(SameStems, WithoutLookaheadWholeBlocksLater)
 
 // Without lookahead, the track any number of samples later: every hit opens
 // the same device, and no tail opens one.
-TEST_P(SameStems, WithoutLookaheadTheSameHitsWhereverTheTrackStarts)
+// Drums only: the Classic count starts again at the block the hand-over
+// waits for, so which hits it finds follows the block grid.
+class SameHitsWithoutLookahead : public SameStems
 {
-    if (std::get<1>(GetParam()) != GroupChoices::detectDrums)
-        GTEST_SKIP() << "the Classic count needs a block to hand over in";
+};
 
+TEST_P(SameHitsWithoutLookahead, WhereverTheTrackStarts)
+{
     const auto track = buildDrumTrack(std::get<2>(GetParam()).id, rate);
     const int length = input().getNumSamples();
     const auto expected =
@@ -307,6 +310,12 @@ INSTANTIATE_TEST_SUITE_P(FormatsDetectorsAndTracks, SameStems,
                          testing::Combine(testing::ValuesIn(formats),
                                           testing::Values(GroupChoices::detectClassic,
                                                           GroupChoices::detectDrums),
+                                          testing::ValuesIn(tracks)),
+                         stemCaseName);
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndTracks, SameHitsWithoutLookahead,
+                         testing::Combine(testing::ValuesIn(formats),
+                                          testing::Values(GroupChoices::detectDrums),
                                           testing::ValuesIn(tracks)),
                          stemCaseName);
 } // namespace
