@@ -55,9 +55,6 @@ class GateEngine
     // an envelope of another device stops, handing nothing over.
     void dropOthersEnvelope(const GroupSnapshot& group) noexcept;
 
-    // Whether the envelope that plays, or was found, is this device's own.
-    bool playsOwnEnvelope() const noexcept { return ownEnvelope; }
-
     // Before a block: detection over the last back samples of kept input, up
     // to the lookahead's delay, which the device was open for without knowing
     // it. A hit found there starts its envelope on its onset in the delayed
