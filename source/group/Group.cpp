@@ -101,6 +101,16 @@ void Group::keepTurnWithin(int32_t last) noexcept
     }
 }
 
+// A total lowered while the turn moved on brings the open device back
+// within it.
+GroupTurn Group::turnAfterMoveTo(int32_t open) noexcept
+{
+    if (const int32_t lowered = lastDevice_.load(ordered); open > lowered)
+        keepTurnWithin(lowered);
+
+    return turn();
+}
+
 bool Group::restart(int32_t device) noexcept
 {
     if (device < 0 || device > lastDevice_.load(ordered))
@@ -134,13 +144,7 @@ GroupTurn Group::handOverFrom(int64_t sample, int steps, int32_t mode,
             next.open = nextDevice(next.open, last, mode, next.pingPongForward, random);
 
         if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
-        {
-            // A total lowered while the turn moved on.
-            if (const int32_t lowered = lastDevice_.load(ordered); next.open > lowered)
-                keepTurnWithin(lowered);
-
-            return turn();
-        }
+            return turnAfterMoveTo(next.open);
     }
 }
 
@@ -228,12 +232,7 @@ GroupTurn Group::offerTurn(GroupTurn next) noexcept
             return current;
 
         if (turn_.compare_exchange_weak(word, next.pack(), ordered, relaxed))
-        {
-            if (const int32_t lowered = lastDevice_.load(ordered); next.open > lowered)
-                keepTurnWithin(lowered);
-
-            return turn();
-        }
+            return turnAfterMoveTo(next.open);
     }
 }
 

@@ -126,6 +126,8 @@ class Group
     }
     // Moves an open device beyond last to the first device.
     void keepTurnWithin(int32_t last) noexcept;
+    // The turn in the record after a move of it to open.
+    GroupTurn turnAfterMoveTo(int32_t open) noexcept;
 
     std::atomic<float> threshold{GroupFacts::Defaults::threshold};
     std::atomic<float> attack{GroupFacts::Defaults::attack};
