@@ -14,10 +14,9 @@
 // another device of the group has already begun the same block. Where the
 // devices hear the same track, a device that finds no other device's print
 // of the same input there is the first of its block, and takes the group's
-// end as its start. A device
-// that finds the group more than its longest block ahead (the host did not
-// call it for a while) joins again in the same way. Only input kept since the
-// last join lines up with the count.
+// end as its start. A device that finds the group more than its longest
+// block ahead (the host did not call it for a while) joins again in the same
+// way. Only input kept since the last join lines up with the count.
 class GroupCount
 {
   public:
@@ -34,9 +33,9 @@ class GroupCount
     {
         const int64_t furthest = group.countEnd();
         const int64_t next = start + length;
-        joinedNow = !(joined && furthest <= next + std::max(longestBlock, numSamples));
+        joinedNow = !joined || furthest > next + std::max(longestBlock, numSamples);
 
-        if (joined && furthest <= next + std::max(longestBlock, numSamples))
+        if (!joinedNow)
         {
             start = next;
             longestBlock = std::max(longestBlock, numSamples);
