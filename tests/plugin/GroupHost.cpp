@@ -97,38 +97,6 @@ class GroupHost::SecondThread
     std::thread thread;
 };
 
-// Playing, at the first sample of the block the host runs.
-class GroupHost::PlayHead final : public juce::AudioPlayHead
-{
-  public:
-    // The whole position, as DAWs give it: the framework's LV2 plug-in side
-    // reads past a property the host leaves out.
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        constexpr double bpm = 120.0;
-        constexpr int beatsPerBar = 4;
-        const auto samples = time.load();
-        const double beats = static_cast<double>(samples) / rate * bpm / 60.0;
-        const auto bars = static_cast<int64_t>(beats / beatsPerBar);
-
-        PositionInfo info;
-        info.setTimeInSamples(samples);
-        info.setTimeInSeconds(static_cast<double>(samples) / rate);
-        info.setIsPlaying(playing.load());
-        info.setBpm(bpm);
-        info.setTimeSignature(juce::AudioPlayHead::TimeSignature{beatsPerBar, 4});
-        info.setPpqPosition(beats);
-        info.setBarCount(bars);
-        info.setPpqPositionOfLastBarStart(static_cast<double>(bars * beatsPerBar));
-        return info;
-    }
-
-    double rate = 44100.0;
-    std::atomic<bool> playing{true};
-
-    std::atomic<int64_t> time{0};
-};
-
 GroupHost::GroupHost(Format f, int count, ChunkFields chunkFields, double sampleRate, int size)
     : format(f), fields(chunkFields), rate(sampleRate), blockSize(size), numDevices(count),
       calledByHost(static_cast<size_t>(count), true),
@@ -148,8 +116,7 @@ void GroupHost::setBlockSizes(std::vector<int> sizes)
 
 void GroupHost::givePlayHead()
 {
-    playHead = std::make_unique<PlayHead>();
-    playHead->rate = rate;
+    playHead = std::make_unique<HostPlayHead>(rate);
 
     for (auto& device : devices)
         if (device != nullptr)

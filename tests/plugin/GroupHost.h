@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HostPlayHead.h"
 #include "HostedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,7 +73,6 @@ class GroupHost
 
   private:
     class SecondThread;
-    class PlayHead;
 
     std::unique_ptr<juce::AudioPluginInstance> loadDevice(int device);
     void process(int device, const juce::AudioBuffer<float>& input, int start, int count);
@@ -89,7 +89,7 @@ class GroupHost
     Stems* stems = nullptr;
     std::unique_ptr<SecondThread> secondThread;
     std::vector<int> blockSizes;
-    std::unique_ptr<PlayHead> playHead;
+    std::unique_ptr<HostPlayHead> playHead;
     bool apart = false;
 };
 
