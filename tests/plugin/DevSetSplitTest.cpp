@@ -1,6 +1,7 @@
 #include "DrumDevSet.h"
 #include "GroupChoices.h"
 #include "HostedPlugin.h"
+#include "LastDeviceFirst.h"
 #include "RuleSweep.h"
 #include "SplitRule.h"
 
@@ -69,31 +70,18 @@ std::string caseKey(const DevTrackId& id, double rate)
     return id.name() + "@" + std::to_string(static_cast<int>(rate / 1000.0));
 }
 
-// A transport that plays from each block's first sample, so that every split
-// plays the track from its start, as a host does.
-class Transport final : public juce::AudioPlayHead
-{
-  public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples(time);
-        info.setIsPlaying(true);
-        return info;
-    }
-
-    int64_t time = 0;
-};
-
 struct Group
 {
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> devices;
-    std::unique_ptr<Transport> transport = std::make_unique<Transport>();
+    // Plays from each block's first sample, so that every split plays the
+    // track from its start, as a host does.
+    std::unique_ptr<HostPlayHead> transport;
 };
 
 Group loadGroup(Format format, double rate, int count)
 {
     Group group;
+    group.transport = std::make_unique<HostPlayHead>(rate);
 
     for (int d = 0; d < count; ++d)
     {
@@ -135,25 +123,8 @@ std::vector<StemSegment> split(const Group& group, const DrumTrack& track)
     const int latency =
         GroupChoices::lookaheadSamples(SplitRule::lookahead, static_cast<int>(track.sampleRate));
     const int length = track.length() + latency;
-    constexpr int block = SplitRule::blockSize;
-    std::vector<std::vector<float>> outputs(devices.size());
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < length; start += block)
-        for (size_t k = devices.size(); k-- > 0;)
-        {
-            group.transport->time = start;
-            buffer.clear();
-            const int count = std::min(block, track.length() - start);
-            for (int channel = 0; channel < 2 && count > 0; ++channel)
-                buffer.copyFrom(channel, 0, track.samples, channel, start, count);
-
-            devices[k]->processBlock(buffer, midi);
-            outputs[k].insert(outputs[k].end(), buffer.getReadPointer(0),
-                              buffer.getReadPointer(0) + block);
-        }
-
+    const auto outputs = outputsLastDeviceFirst(devices, track.samples, SplitRule::blockSize,
+                                                length, group.transport.get());
     return stemsFromOutputs(outputs, latency);
 }
 

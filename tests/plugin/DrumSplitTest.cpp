@@ -1,6 +1,7 @@
 #include "DrumKitTracks.h"
 #include "GroupChoices.h"
 #include "HostedPlugin.h"
+#include "LastDeviceFirst.h"
 #include "SplitScore.h"
 
 #include <gtest/gtest.h>
@@ -75,23 +76,7 @@ std::vector<StemSegment> split(const Group& group, const DrumTrack& track)
     const int latency =
         GroupChoices::lookaheadSamples(lookaheadTen, static_cast<int>(track.sampleRate));
     const int length = track.length() + static_cast<int>(track.sampleRate);
-    std::vector<std::vector<float>> outputs(group.size());
-    juce::AudioBuffer<float> buffer(2, hostBlockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < length; start += hostBlockSize)
-        for (size_t k = group.size(); k-- > 0;)
-        {
-            buffer.clear();
-            const int count = std::min(hostBlockSize, track.length() - start);
-            for (int channel = 0; channel < 2 && count > 0; ++channel)
-                buffer.copyFrom(channel, 0, track.samples, channel, start, count);
-
-            group[k]->processBlock(buffer, midi);
-            outputs[k].insert(outputs[k].end(), buffer.getReadPointer(0),
-                              buffer.getReadPointer(0) + hostBlockSize);
-        }
-
+    const auto outputs = outputsLastDeviceFirst(group, track.samples, hostBlockSize, length);
     return stemsFromOutputs(outputs, latency);
 }
 
