@@ -1,5 +1,6 @@
 #include "EditorWindow.h"
 #include "ImageCompare.h"
+#include "StateHost.h"
 
 #include <gtest/gtest.h>
 
@@ -481,19 +482,7 @@ TEST_F(PanelTest, LatencyFollowsTheLookAndTheGroupChoices)
     EXPECT_EQ(other.getLatencySamples(), 441);
 }
 
-// A host that counts the state changes it hears of beside the parameters.
-class StateHost : public juce::AudioProcessorListener
-{
-  public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++changes;
-    }
-
-    int changes = 0;
-};
+using mqrv::test::StateHost;
 
 struct EditCase
 {

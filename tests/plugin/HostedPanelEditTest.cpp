@@ -6,6 +6,7 @@
 #include "HostedPlugin.h"
 #include "MessagePump.h"
 #include "PanelLayout.h"
+#include "StateHost.h"
 
 #include <X11/Xlib.h>
 
@@ -19,19 +20,6 @@ namespace mqrv::test
 {
 namespace
 {
-class StateHost : public juce::AudioProcessorListener
-{
-  public:
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        if (details.nonParameterStateChanged)
-            ++changes;
-    }
-
-    std::atomic<int> changes{0};
-};
-
 // The deepest, largest window under the given one: the plug-in's own.
 Window innermostWindow(Display* display, Window window)
 {
