@@ -676,7 +676,9 @@ void DrumsDetector::updateReference()
 }
 
 // Walks back from the found sample through the blocks of the stroke's attack:
-// those that stand above what was there before, in magnitude or in energy.
+// every block since the stroke began, a soft first stroke under the level
+// too, and before them those that stand above what was there before, in
+// magnitude or in energy.
 // One quieter block between two louder ones does not end the walk. Over a
 // bright tail, a hi-hat's ring, a stroke's first blocks may be no louder than
 // the tail's loudest moments: the walk goes on through the blocks that stand
@@ -688,6 +690,8 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
     const float peakFloor = std::max(tailFloorRatio * reference, silenceFloorRatio * level);
     const float attackFloor = attackFloorRatio * strokePeak;
     const float energyFloor = std::max(energyTailFloorRatio * averageEnergy, attackFloor);
+    // The blocks since the stroke began are its own, the one it began in too.
+    const int64_t strokeBlocksBack = std::min<int64_t>(strokeBlocks - strokeLeft, blocksDone);
     // The earliest block of the attack, counted back from the current one.
     int64_t earliest = 0;
     int quiet = 0;
@@ -697,7 +701,8 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
     {
         const auto slot = blockSlot(k);
 
-        if (blockPeaks[slot] > peakFloor || blockEnergies[slot] > energyFloor)
+        if (k <= strokeBlocksBack || blockPeaks[slot] > peakFloor ||
+            blockEnergies[slot] > energyFloor)
         {
             earliest = k;
             quiet = 0;

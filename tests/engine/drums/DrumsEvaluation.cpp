@@ -6,8 +6,12 @@
 //
 // Usage: mqrv_drums_evaluation [devices] [lookahead ms] [block size]
 //        mqrv_drums_evaluation devset [track name part]
+//        mqrv_drums_evaluation hits <track name> <kHz> <level dB> [inv]
 // devset scores the development set by the split rule (SplitRule.h), priming
 // on the delay line as the engine does.
+// hits prints one track hit by hit at one level, with the peaks of the
+// quarter milliseconds around each hit (MQRV_PROFILE_BACK of them before it);
+// MQRV_TRACE=1 prints where each device starts listening and finds its hit.
 // MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
 
 #include "DrumDevSet.h"
@@ -138,6 +142,9 @@ std::vector<StemSegment> split(const DrumTrack& track, Rule& rule, float thresho
             break;
 
         const int back = std::min(rule.onsetDistance(), delay);
+        if (std::getenv("MQRV_TRACE") != nullptr)
+            std::printf("listen %.2f found %.2f back %.2f\n", listenFrom * 1000.0 / rate,
+                        found * 1000.0 / rate, rule.onsetDistance() * 1000.0 / rate);
         const int start = found - back; // in the input's time
         stems.push_back({device, start, start + length});
 
@@ -290,10 +297,91 @@ int scoreDevSet(const char* only, bool primeFromLine)
 
     return 0;
 }
+
+// Quarter milliseconds before the hit that the profile shows: 3 ms, or
+// MQRV_PROFILE_BACK.
+int profileBack()
+{
+    const char* back = std::getenv("MQRV_PROFILE_BACK");
+    return back != nullptr ? std::atoi(back) : 12;
+}
+
+// The peaks of the quarter milliseconds around a sample, in dB of the level
+// ref, from 3 ms before to 6 ms after it.
+std::string profileAround(const DrumTrack& track, int at, float ref)
+{
+    const int block = std::max(1, static_cast<int>(track.sampleRate / 4000.0));
+    std::string text;
+    for (int b = -profileBack(); b < 24; ++b)
+    {
+        float peak = 0.0f;
+        for (int i = at + b * block; i < at + (b + 1) * block; ++i)
+            if (i >= 0 && i < track.length())
+                for (int c = 0; c < 2; ++c)
+                    peak = std::max(peak, std::abs(track.samples.getSample(c, i)));
+        const double db = peak > 0.0f ? 20.0 * std::log10(peak / ref) : -99.0;
+        char cell[8];
+        std::snprintf(cell, sizeof(cell), b == 0 ? "|%3.0f" : " %3.0f", std::max(-99.0, db));
+        text += cell;
+    }
+    return text;
+}
+
+// Hit by hit, one track of the development set split at one level in dB by
+// two devices: where each stem starts against its hit, what it keeps, and
+// the quarter milliseconds around the hit; then every stem on no hit.
+int showHits(const std::string& name, double rate, bool inverted, double levelDb)
+{
+    using namespace mqrv::test::SplitRule;
+    for (const auto& id : devTrackIds())
+    {
+        if (id.name() != name)
+            continue;
+        const auto track = buildDevTrack(id, rate, inverted);
+        const auto knobs = ruleEnvelopeFor(track);
+        const Envelope envelope{knobs.hold, knobs.decay, knobs.attack};
+        DrumsDetector drums;
+        drums.prepare(rate);
+        const Model model{2, GroupChoices::lookaheadMilliseconds[lookahead], blockSize};
+        const auto stems = split(track, drums, thresholdFor(levelDb), envelope, model, true);
+        const double ms = 1000.0 / rate;
+        std::vector<bool> used(stems.size(), false);
+
+        for (size_t h = 0; h < track.hits.size(); ++h)
+        {
+            const auto& hit = track.hits[h];
+            const int next = h + 1 < track.hits.size() ? track.hits[h + 1].onset : track.length();
+            std::string where = "missed";
+            for (size_t s = 0; s < stems.size(); ++s)
+                if (stems[s].start >= hit.onset - static_cast<int>(5.0 / ms) &&
+                    stems[s].start < std::min(next - static_cast<int>(5.0 / ms),
+                                              hit.onset + static_cast<int>(10.0 / ms)))
+                {
+                    char text[32];
+                    std::snprintf(text, sizeof(text), "%+6.2f ms",
+                                  (stems[s].start - hit.onset) * ms);
+                    where = text;
+                    used[s] = true;
+                }
+            std::printf("%3zu %8.1f ms peak %5.1f dB %-10s %s\n", h, hit.onset * ms,
+                        20.0 * std::log10(hit.peak), where.c_str(),
+                        profileAround(track, hit.onset, hit.peak).c_str());
+        }
+        for (size_t s = 0; s < stems.size(); ++s)
+            if (!used[s])
+                std::printf("extra %8.1f ms          %s\n", stems[s].start * ms,
+                            profileAround(track, stems[s].start, 1.0f).c_str());
+        return 0;
+    }
+    std::printf("no track %s\n", name.c_str());
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 4 && std::strcmp(argv[1], "hits") == 0)
+        return showHits(argv[2], 1000.0 * std::atof(argv[3]), argc > 5, std::atof(argv[4]));
     if (argc > 1 && std::strcmp(argv[1], "devset") == 0)
     {
         if (!drumKitsInstalled())
