@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -177,6 +178,7 @@ void DrumsDetector::restart()
     spanPeak = 0.0f;
     spanEnergy = 0.0f;
     recentEnergy = 0.0f;
+    recentPeak = std::numeric_limits<float>::infinity();
     reference = 0.0f;
     referenceEnergy = 0.0f;
     referenceTotal = 0.0f;
@@ -303,14 +305,17 @@ void DrumsDetector::prime(const float* left, const float* right, int count) noex
 
 // Whether a sample's magnitude, or the millisecond that ends in the current
 // block with its energy so far, rises over what is left of the past. A rise in
-// energy alone counts where the magnitude reaches above the past's too: a
-// rattle inside a low drum's loud tail is no stroke.
+// energy counts where the magnitude reaches above the past's too: a rattle
+// inside a low drum's loud tail is no stroke. So does a smaller rise in
+// magnitude that is sudden, far over the last half millisecond: a soft stroke
+// in a ring, which a swelling tail never is.
 bool DrumsDetector::rises(float magnitude, float energySoFar) const
 {
     return !priming && !hearingPrimed &&
            (magnitude > riseRatio * reference ||
             (magnitude > energyRiseMagnitudeRatio * reference &&
-             recentEnergy + energySoFar > energyRiseRatio * referenceEnergy));
+             (magnitude > suddenRiseRatio * recentPeak ||
+              recentEnergy + energySoFar > energyRiseRatio * referenceEnergy)));
 }
 
 void DrumsDetector::beginStroke(int blocks)
@@ -501,6 +506,7 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
     const auto length = static_cast<float>(blockLength);
     const bool listening = !priming && !hearingPrimed;
     const float riseFloor = riseRatio * reference;
+    const float suddenFloor = suddenRiseRatio * recentPeak;
     const float energyRiseFloor = energyRiseMagnitudeRatio * reference;
     const float energyRiseTarget = energyRiseRatio * referenceEnergy;
     EnergyLanes lanes = blockLanes;
@@ -524,7 +530,8 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
 
         if (strokeLeft == 0 && listening &&
             (magnitude > riseFloor ||
-             (magnitude > energyRiseFloor && recentEnergy + foldLanes(lanes) > energyRiseTarget)))
+             (magnitude > energyRiseFloor &&
+              (magnitude > suddenFloor || recentEnergy + foldLanes(lanes) > energyRiseTarget))))
             beginStroke(strokeBlocks);
 
         peak = std::max(peak, magnitude);
@@ -599,6 +606,11 @@ MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int 
     static_assert(blocksPerSpan == 4);
     lastBlockEnergy = energy;
     recentEnergy = energy + blockEnergies[blockSlot(2)] + blockEnergies[blockSlot(3)];
+    // Until a whole reference stretch is heard, a ring's past is not known
+    // well enough to tell a sudden rise from its flicker.
+    static_assert(suddenBlocks == 2);
+    recentPeak = blocksDone >= longestPrimingBlocks ? std::max(peak, blockPeaks[blockSlot(2)])
+                                                    : std::numeric_limits<float>::infinity();
 
     if (blocksDone % blocksPerSpan == 0)
     {

@@ -90,6 +90,14 @@ class DrumsDetector final : public Detector
     // the past's largest too, for LooseHats140 (3.2 dB); so a rattle inside a
     // kick's tail is no stroke.
     static constexpr float energyRiseMagnitudeRatio = 1.3f; // 2.3 dB
+    // A rise of that much in magnitude alone counts where it is sudden: this
+    // far over the largest magnitude of the last half millisecond's blocks.
+    // It finds the soft strokes in the ring of Hats140/BJA_Pacific and keeps
+    // every range of the development set, where the sweep misses 272 strokes
+    // of 4832 against 428 without it; 1.25 (1.9 dB) misses 148 but narrows
+    // the ranges of Groove96/Audiophob and Toms140/Millo_MultiLayered3.
+    static constexpr float suddenRiseRatio = 1.4f; // 2.9 dB
+    static constexpr int suddenBlocks = 2;
     // A tail is bright, rich in changes like a ringing hi-hat, where the
     // energy of a sample's change reaches this share of the largest magnitude
     // squared, for KickSnare120 and GhostsAndFlam (0.015); a stroke's attack
@@ -283,6 +291,8 @@ class DrumsDetector final : public Detector
     // The energy of the blocks before the current one that make a span with
     // it, and of the newest block alone.
     float recentEnergy = 0.0f;
+    // The largest magnitude of the newest suddenBlocks blocks.
+    float recentPeak = 0.0f;
     float lastBlockEnergy = 0.0f;
     // What is left of the past: the largest magnitude and the most energy of
     // a span over the reference stretch.

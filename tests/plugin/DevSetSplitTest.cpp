@@ -29,6 +29,7 @@ const std::set<std::string> passingToday = {
     "Rock120/VariBreaks@44",
     "Rock120/Audiophob@44",
     "Rock120/HardElectro1@44",
+    "Hats140/BJA_Pacific@44",
     "Hats140/VariBreaks@44",
     "Hats140/Audiophob@44",
     "Hats140/HardElectro1@44",
