@@ -10,7 +10,8 @@
 // devset scores the development set by the split rule (SplitRule.h), priming
 // on the delay line as the engine does.
 // hits prints one track hit by hit at one level, with the peaks of the
-// quarter milliseconds around each hit (MQRV_PROFILE_BACK of them before it);
+// quarter milliseconds around each hit (MQRV_PROFILE_BACK of them before it;
+// with MQRV_PROFILE_CHANGES the energy of their changes);
 // MQRV_TRACE=1 prints where each device starts listening and finds its hit.
 // MQRV_WRITE_TRACKS=folder writes the tracks as WAV files instead.
 
@@ -311,15 +312,31 @@ int profileBack()
 std::string profileAround(const DrumTrack& track, int at, float ref)
 {
     const int block = std::max(1, static_cast<int>(track.sampleRate / 4000.0));
+    const bool changes = std::getenv("MQRV_PROFILE_CHANGES") != nullptr;
+    const auto measure = [&](int b)
+    {
+        double value = 0.0;
+        for (int i = at + b * block; i < at + (b + 1) * block; ++i)
+            if (i >= 1 && i < track.length())
+                for (int c = 0; c < 2; ++c)
+                {
+                    const double x = track.samples.getSample(c, i);
+                    const double d = x - track.samples.getSample(c, i - 1);
+                    value = changes ? value + d * d : std::max(value, std::abs(x));
+                }
+        return value;
+    };
+    // Changes in dB of the loudest block of the first 6 ms.
+    double loudest = 0.0;
+    for (int b = 0; b < 24 && changes; ++b)
+        loudest = std::max(loudest, measure(b));
     std::string text;
     for (int b = -profileBack(); b < 24; ++b)
     {
-        float peak = 0.0f;
-        for (int i = at + b * block; i < at + (b + 1) * block; ++i)
-            if (i >= 0 && i < track.length())
-                for (int c = 0; c < 2; ++c)
-                    peak = std::max(peak, std::abs(track.samples.getSample(c, i)));
-        const double db = peak > 0.0f ? 20.0 * std::log10(peak / ref) : -99.0;
+        const double value = measure(b);
+        const double db = value <= 0.0 ? -99.0
+                          : changes    ? 10.0 * std::log10(value / loudest)
+                                       : 20.0 * std::log10(value / ref);
         char cell[8];
         std::snprintf(cell, sizeof(cell), b == 0 ? "|%3.0f" : " %3.0f", std::max(-99.0, db));
         text += cell;
