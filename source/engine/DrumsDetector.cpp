@@ -180,6 +180,9 @@ void DrumsDetector::restart()
     recentEnergy = 0.0f;
     recentPeak = std::numeric_limits<float>::infinity();
     reference = 0.0f;
+    riseReference = 0.0f;
+    primedPeak = 0.0f;
+    primedLeft = 0;
     referenceEnergy = 0.0f;
     referenceTotal = 0.0f;
     referenceBlocks = 1;
@@ -300,6 +303,18 @@ void DrumsDetector::prime(const float* left, const float* right, int count) noex
 
     hearingPrimed = false;
     heard += count;
+
+    // What was primed last is what is sounding as listening starts: until
+    // it is in the reference stretch, rises are judged against it too.
+    if (!priming)
+    {
+        constexpr int gapBlocks = referenceGapSpans * blocksPerSpan;
+        primedPeak = blockPeak;
+        for (int64_t k = 1; k <= std::min<int64_t>(gapBlocks, blocksDone); ++k)
+            primedPeak = std::max(primedPeak, blockPeaks[blockSlot(k)]);
+        primedLeft = gapBlocks;
+        riseReference = std::max(reference, primedPeak);
+    }
     primed = heard;
 }
 
@@ -312,8 +327,8 @@ void DrumsDetector::prime(const float* left, const float* right, int count) noex
 bool DrumsDetector::rises(float magnitude, float energySoFar) const
 {
     return !priming && !hearingPrimed &&
-           (magnitude > riseRatio * reference ||
-            (magnitude > energyRiseMagnitudeRatio * reference &&
+           (magnitude > riseRatio * riseReference ||
+            (magnitude > energyRiseMagnitudeRatio * riseReference &&
              (magnitude > suddenRiseRatio * recentPeak ||
               recentEnergy + energySoFar > energyRiseRatio * referenceEnergy)));
 }
@@ -419,7 +434,7 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
     // rises(). Samples none of which is above the larger of the two are
     // either all at most the level or all too low to begin a stroke.
     const float hitFloor = strokeLeft == 0 && !priming && !hearingPrimed
-                               ? std::max(level, energyRiseMagnitudeRatio * reference)
+                               ? std::max(level, energyRiseMagnitudeRatio * riseReference)
                                : level;
     bool above = false;
 
@@ -505,9 +520,9 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
     const float attackThreshold = attackChangeRatio * lastBlockEnergy;
     const auto length = static_cast<float>(blockLength);
     const bool listening = !priming && !hearingPrimed;
-    const float riseFloor = riseRatio * reference;
+    const float riseFloor = riseRatio * riseReference;
     const float suddenFloor = suddenRiseRatio * recentPeak;
-    const float energyRiseFloor = energyRiseMagnitudeRatio * reference;
+    const float energyRiseFloor = energyRiseMagnitudeRatio * riseReference;
     const float energyRiseTarget = energyRiseRatio * referenceEnergy;
     EnergyLanes lanes = blockLanes;
     float peak = blockPeak;
@@ -582,6 +597,9 @@ MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int 
         strokePeak = std::max(strokePeak, energy);
         --strokeLeft;
     }
+
+    if (primedLeft > 0 && !hearingPrimed && --primedLeft == 0)
+        riseReference = reference;
     else if (beginsStroke)
     {
         beginStroke(strokeBlocks - 1);
@@ -635,6 +653,8 @@ void DrumsDetector::endPriming()
     spanPeaks.fill(primingPeak);
     spanEnergies.fill(primingEnergy);
     reference = primingPeak;
+    riseReference = reference;
+    primedLeft = 0;
     referenceEnergy = primingEnergy;
     referenceTotal = primingEnergy;
     referenceBlocks = blocksPerSpan;
@@ -685,6 +705,7 @@ void DrumsDetector::updateReference()
 #endif
     referenceTotal = total;
     referenceBlocks = referenceSpans * blocksPerSpan;
+    riseReference = primedLeft > 0 ? std::max(reference, primedPeak) : reference;
 }
 
 // Walks back from the found sample through the blocks of the stroke's attack:

@@ -298,6 +298,11 @@ class DrumsDetector final : public Detector
     // a span over the reference stretch.
     float reference = 0.0f;
     float referenceEnergy = 0.0f;
+    // What a rise in magnitude is judged against: the reference, and for a
+    // while after priming the last of what was primed.
+    float riseReference = 0.0f;
+    float primedPeak = 0.0f;
+    int primedLeft = 0;
     // The average block's energy over the stretch is the total over the
     // blocks, divided only where an onset is looked for.
     float referenceTotal = 0.0f;
