@@ -95,6 +95,121 @@ TEST(DrumsDetector, ATailNeverCountsAStrokeOverItDoes)
     EXPECT_NEAR(found - detector.onsetDistance(), 20000, detector.getBlockLength());
 }
 
+// A ring on both channels that holds its level, and what happens
+// in it at a given sample, to be found there or not at all.
+struct RingCase
+{
+    const char* name;
+    // Adds to the ring from the sample on.
+    void (*add)(std::vector<float>& left, std::vector<float>& right, int at);
+    float level;
+    bool found;
+};
+
+// A tone at 3 kHz: a ring whose every quarter millisecond peaks alike.
+void addRing(std::vector<float>& samples, float peak, double phase)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] +=
+            peak * static_cast<float>(std::sin(
+                       2.0 * 3.141592653589793 * 3000.0 * static_cast<double>(i) / rate + phase));
+}
+
+constexpr int ms(double milliseconds)
+{
+    return static_cast<int>(milliseconds * rate / 1000.0);
+}
+
+// A soft stroke rises 3.2 dB at once over the ring, under the 4 dB that a rise
+// needs where it is not sudden and with its changes' energy under the 3.4 dB
+// that a rise in energy needs; the same rise as a swell over 20 ms is no
+// stroke. A strike under the level, a dip and the stroke's loud body: the
+// stroke's first sample is the strike's.
+TEST(DrumsDetector, StrokesInARing)
+{
+    const RingCase cases[] = {
+        {"a sudden rise of 3.2 dB",
+         [](std::vector<float>& left, std::vector<float>& right, int at)
+         {
+             for (size_t i = static_cast<size_t>(at); i < left.size(); ++i)
+             {
+                 left[i] *= 1.45f;
+                 right[i] *= 1.45f;
+             }
+         },
+         0.05f, true},
+        {"a swell of 3.2 dB over 20 ms",
+         [](std::vector<float>& left, std::vector<float>& right, int at)
+         {
+             for (size_t i = static_cast<size_t>(at); i < left.size(); ++i)
+             {
+                 const float gain =
+                     1.0f + 0.45f * std::min(1.0f, static_cast<float>(static_cast<int>(i) - at) /
+                                                       static_cast<float>(ms(20.0)));
+                 left[i] *= gain;
+                 right[i] *= gain;
+             }
+         },
+         0.05f, false},
+        {"a strike under the level, a dip, then the body",
+         [](std::vector<float>& left, std::vector<float>& right, int at)
+         {
+             for (int i = at; i < at + ms(1.0); ++i)
+                 left[static_cast<size_t>(i)] += (i % 2 == 0 ? 0.12f : -0.12f);
+             for (int i = at + ms(1.0); i < at + ms(2.5); ++i)
+             {
+                 left[static_cast<size_t>(i)] *= 0.2f;
+                 right[static_cast<size_t>(i)] *= 0.2f;
+             }
+             addBurst(left, at + ms(2.5), 0.6f, ms(5.0), 7);
+         },
+         0.2f, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> left(static_cast<size_t>(ms(80.0)), 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        addRing(left, 0.04f, 0.0);
+        addRing(right, 0.04f, 1.0);
+        const int at = ms(50.0);
+        c.add(left, right, at);
+
+        DrumsDetector detector;
+        detector.prepare(rate);
+        const int found = findIn(detector, left, right, c.level);
+
+        if (!c.found)
+        {
+            EXPECT_EQ(found, static_cast<int>(left.size())) << c.name;
+            continue;
+        }
+
+        EXPECT_LT(found, at + ms(3.0)) << c.name;
+        EXPECT_NEAR(found - detector.onsetDistance(), at, detector.getBlockLength()) << c.name;
+    }
+}
+
+// Listening that starts right after a ring began to sound in the last
+// milliseconds primed finds nothing in that ring as it goes on.
+TEST(DrumsDetector, WhatWasPrimedLastIsNoStroke)
+{
+    std::vector<float> left(static_cast<size_t>(ms(40.0)), 0.0f);
+    std::vector<float> right(left.size(), 0.0f);
+    addRing(left, 0.005f, 0.0);
+    const int listenFrom = ms(10.0);
+    std::vector<float> ring(left.size() - static_cast<size_t>(ms(6.0)), 0.0f);
+    addRing(ring, 0.1f, 0.5);
+    std::copy(ring.begin(), ring.end(), right.begin() + ms(6.0));
+
+    DrumsDetector detector;
+    detector.prepare(rate);
+    detector.prime(left.data(), right.data(), listenFrom);
+    EXPECT_EQ(detector.process(left.data(), right.data(), listenFrom, static_cast<int>(left.size()),
+                               0.05f),
+              static_cast<int>(left.size()));
+}
+
 // Hits found one after the other on a track: each listening starts 120 ms
 // after the last hit found, as after an envelope, and hears the 10 ms before.
 std::vector<double> hitTimes(const DrumTrack& track, float level)
