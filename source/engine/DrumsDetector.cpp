@@ -711,11 +711,11 @@ void DrumsDetector::updateReference()
 // Walks back from the found sample through the blocks of the stroke's attack:
 // every block since the stroke began, a soft first stroke under the level
 // too, and before them those that stand above what was there before, in
-// magnitude or in energy.
-// One quieter block between two louder ones does not end the walk. Over a
-// bright tail, a hi-hat's ring, a stroke's first blocks may be no louder than
-// the tail's loudest moments: the walk goes on through the blocks that stand
-// above its average. The first block counts from the sample where its change
+// magnitude or in energy. One quieter block between two louder ones does not
+// end the walk. Over a bright tail, a hi-hat's ring, a stroke's first blocks
+// may be no louder than the tail's loudest moments: the walk goes on through
+// the blocks that stand above its average and within 8 dB of the stroke's
+// loudest so far. The first block counts from the sample where its change
 // stands out. Never reaches back before listening started.
 int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
 {
@@ -753,9 +753,16 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
         const float brightFloor = std::max(brightTailFloorRatio * referenceMean, attackFloor);
         quiet = 0;
 
+        // Bounded by the stroke's own loudest magnitude so far.
+        float strokeMagnitude = blockPeak;
+        for (int64_t b = 1; b <= strokeBlocksBack; ++b)
+            strokeMagnitude = std::max(strokeMagnitude, blockPeaks[blockSlot(b)]);
+        const float brightPeakFloor = brightStrokeShare * strokeMagnitude;
+
         for (k = earliest + 1; k <= longestOnsetBlocks && k <= blocksDone; ++k)
         {
-            if (blockEnergies[blockSlot(k)] > brightFloor)
+            if (blockEnergies[blockSlot(k)] > brightFloor &&
+                blockPeaks[blockSlot(k)] > brightPeakFloor)
             {
                 earliest = k;
                 quiet = 0;

@@ -105,6 +105,11 @@ class DrumsDetector final : public Detector
     // LooseHats140 (0.4 dB).
     static constexpr float brightTailRatio = 0.023f;
     static constexpr float brightTailFloorRatio = 1.2f; // 0.8 dB
+    // Through a bright tail the walk back takes blocks no more than 8 dB under
+    // the stroke's loudest magnitude so far: the ring of Roll120's snare
+    // passes the first test too, and with 0.3 (10 dB) or less the walk
+    // starts its stems early; with 0.7 (3 dB) Groove96's stems start late.
+    static constexpr float brightStrokeShare = 0.4f; // -8 dB
     // Over silence, the blocks of a stroke's attack reach an eighth of the
     // level in magnitude, or this share of its loudest block's energy; the
     // sweep finds the same hits with half or twice the one, a third or three
