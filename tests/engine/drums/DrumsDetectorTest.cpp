@@ -190,6 +190,27 @@ TEST(DrumsDetector, StrokesInARing)
     }
 }
 
+// Over a bright ring of noise, a stroke starts no earlier than half a
+// millisecond before its first sample, for every ring.
+TEST(DrumsDetector, AStrokeOverABrightRingStartsOnTime)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed)
+    {
+        std::vector<float> left(static_cast<size_t>(ms(80.0)), 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        addBurst(left, 0, 0.05f, ms(400.0), seed);
+        addBurst(right, 0, 0.05f, ms(400.0), seed + 100);
+        const int at = ms(50.0);
+        addBurst(left, at, 0.5f, ms(5.0), seed + 200);
+
+        DrumsDetector detector;
+        detector.prepare(rate);
+        const int found = findIn(detector, left, right, 0.1f);
+        EXPECT_LT(found, at + ms(1.0)) << "seed " << seed;
+        EXPECT_GE(found - detector.onsetDistance(), at - ms(0.5)) << "seed " << seed;
+    }
+}
+
 // Listening that starts right after a ring began to sound in the last
 // milliseconds primed finds nothing in that ring as it goes on.
 TEST(DrumsDetector, WhatWasPrimedLastIsNoStroke)
