@@ -321,13 +321,16 @@ void DrumsDetector::prime(const float* left, const float* right, int count) noex
 // Whether a sample's magnitude, or the millisecond that ends in the current
 // block with its energy so far, rises over what is left of the past. A rise in
 // energy counts where the magnitude reaches above the past's too: a rattle
-// inside a low drum's loud tail is no stroke. So does a smaller rise in
+// inside a low drum's loud tail is no stroke. A rise in magnitude counts
+// where the energy does not fall far under the past's most: a low tail that
+// swells, without a stroke's attack, is no stroke. So does a smaller rise in
 // magnitude that is sudden, far over the last half millisecond: a soft stroke
 // in a ring, which a swelling tail never is.
 bool DrumsDetector::rises(float magnitude, float energySoFar) const
 {
     return !priming && !hearingPrimed &&
-           (magnitude > riseRatio * riseReference ||
+           ((magnitude > riseRatio * riseReference &&
+             recentEnergy + energySoFar > riseEnergyShare * referenceEnergy) ||
             (magnitude > energyRiseMagnitudeRatio * riseReference &&
              (magnitude > suddenRiseRatio * recentPeak ||
               recentEnergy + energySoFar > energyRiseRatio * referenceEnergy)));
@@ -524,6 +527,7 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
     const float suddenFloor = suddenRiseRatio * recentPeak;
     const float energyRiseFloor = energyRiseMagnitudeRatio * riseReference;
     const float energyRiseTarget = energyRiseRatio * referenceEnergy;
+    const float riseEnergyFloor = riseEnergyShare * referenceEnergy;
     EnergyLanes lanes = blockLanes;
     float peak = blockPeak;
     int attack = blockAttack;
@@ -544,7 +548,7 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
         const float magnitude = std::max(std::abs(left[j]), std::abs(right[j]));
 
         if (strokeLeft == 0 && listening &&
-            (magnitude > riseFloor ||
+            ((magnitude > riseFloor && recentEnergy + foldLanes(lanes) > riseEnergyFloor) ||
              (magnitude > energyRiseFloor &&
               (magnitude > suddenFloor || recentEnergy + foldLanes(lanes) > energyRiseTarget))))
             beginStroke(strokeBlocks);

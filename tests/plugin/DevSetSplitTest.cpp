@@ -45,6 +45,7 @@ const std::set<std::string> passingToday = {
     "DoubleKick160/BJA_Pacific@44",
     "DoubleKick160/Millo_MultiLayered3@44",
     "DoubleKick160/HardElectro1@44",
+    "Rock120/BJA_Pacific@96",
     "Rock120/Millo_MultiLayered3@96",
     "Rock120/VariBreaks@96",
     "Rock120/Audiophob@96",
