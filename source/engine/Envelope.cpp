@@ -13,8 +13,8 @@
 namespace
 {
 // Steps a stage's value (the gain, or the hold's position) on by
-// signedStep, four samples at a time, and scales each sample by the value
-// it reaches (scaledByValue) or by gain. Each four's values are guessed, as
+// signedStep, four samples at a time, and scales each input sample into the
+// output by the value it reaches (scaledByValue) or by gain. Each four's values are guessed, as
 // the value before them and as many of one increment as the sample lies
 // after it, and each guess is checked against the very sum that the
 // sample-by-sample loop takes, bit for bit: the run holds exactly the
@@ -22,8 +22,8 @@ namespace
 // fails or whose value ends the stage (above 1 rising, below 0 falling),
 // or where a whole four no longer fits; returns that sample.
 template <bool rising, bool scaledByValue>
-int steadyRun(float* left, float* right, int i, int end, float& value, float signedStep,
-              float gain) noexcept
+int steadyRun(const float* inLeft, const float* inRight, float* left, float* right, int i, int end,
+              float& value, float signedStep, float gain) noexcept
 {
 #if defined(__SSE2__)
     if (i + 4 > end)
@@ -59,8 +59,8 @@ int steadyRun(float* left, float* right, int i, int end, float& value, float sig
             break;
 
         const __m128 scale = scaledByValue ? next : fixed;
-        _mm_storeu_ps(left + i, _mm_mul_ps(_mm_loadu_ps(left + i), scale));
-        _mm_storeu_ps(right + i, _mm_mul_ps(_mm_loadu_ps(right + i), scale));
+        _mm_storeu_ps(left + i, _mm_mul_ps(_mm_loadu_ps(inLeft + i), scale));
+        _mm_storeu_ps(right + i, _mm_mul_ps(_mm_loadu_ps(inRight + i), scale));
         last = _mm_shuffle_ps(next, next, _MM_SHUFFLE(3, 3, 3, 3));
         offsets = _mm_add_ps(offsets, stride);
     }
@@ -77,13 +77,15 @@ int steadyRun(float* left, float* right, int i, int end, float& value, float sig
         for (; (good & (1 << k)) != 0; ++k)
         {
             value = values[k];
-            left[i + k] *= scaledByValue ? value : gain;
-            right[i + k] *= scaledByValue ? value : gain;
+            left[i + k] = inLeft[i + k] * (scaledByValue ? value : gain);
+            right[i + k] = inRight[i + k] * (scaledByValue ? value : gain);
         }
 
         i += k;
     }
 #else
+    (void)inLeft;
+    (void)inRight;
     (void)left;
     (void)right;
     (void)end;
@@ -134,8 +136,8 @@ void Envelope::start(const StageKnobs& knobs) noexcept
     step_ = stepFor(knobs.attack, rate);
 }
 
-int Envelope::process(float* left, float* right, int start, int end,
-                      const StageKnobs& knobs) noexcept
+int Envelope::process(const float* inLeft, const float* inRight, float* left, float* right,
+                      int start, int end, const StageKnobs& knobs) noexcept
 {
     float gain = gain_;
     float step = step_;
@@ -150,13 +152,14 @@ int Envelope::process(float* left, float* right, int start, int end,
         switch (stage)
         {
             case Attack:
-                i = steadyRun<true, true>(left, right, i, end, gain, step, gain);
+                i = steadyRun<true, true>(inLeft, inRight, left, right, i, end, gain, step, gain);
                 break;
             case Hold:
-                i = steadyRun<true, false>(left, right, i, end, position, step, gain);
+                i = steadyRun<true, false>(inLeft, inRight, left, right, i, end, position, step,
+                                           gain);
                 break;
             default:
-                i = steadyRun<false, true>(left, right, i, end, gain, -step, gain);
+                i = steadyRun<false, true>(inLeft, inRight, left, right, i, end, gain, -step, gain);
                 break;
         }
 
@@ -209,8 +212,8 @@ int Envelope::process(float* left, float* right, int start, int end,
                 break;
         }
 
-        left[i] *= gain;
-        right[i] *= gain;
+        left[i] = inLeft[i] * gain;
+        right[i] = inRight[i] * gain;
         ++i;
     }
 
