@@ -12,16 +12,23 @@
 
 namespace
 {
+// The sample scaled, and silenced too where the envelope plays unheard.
+template <bool silenced> float scaled(float sample, float gain) noexcept
+{
+    return silenced ? SampleOps::silent(sample * gain) : sample * gain;
+}
+
 // Steps a stage's value (the gain, or the hold's position) on by
-// signedStep, four samples at a time, and scales each input sample into the
-// output by the value it reaches (scaledByValue) or by gain. Each four's values are guessed, as
-// the value before them and as many of one increment as the sample lies
-// after it, and each guess is checked against the very sum that the
-// sample-by-sample loop takes, bit for bit: the run holds exactly the
-// values that loop gives. It stops before the first sample whose guess
-// fails or whose value ends the stage (above 1 rising, below 0 falling),
-// or where a whole four no longer fits; returns that sample.
-template <bool rising, bool scaledByValue>
+// signedStep, four samples at a time, and scales each input sample into
+// the output by the value it reaches (scaledByValue) or by gain. Each
+// four's values are guessed, as the value before them and as many of one
+// increment as the sample lies after it, and each guess is checked against
+// the very sum that the sample-by-sample loop takes, bit for bit: the run
+// holds exactly the values that loop gives. It stops before the first
+// sample whose guess fails or whose value ends the stage (above 1 rising,
+// below 0 falling), or where a whole four no longer fits; returns that
+// sample.
+template <bool rising, bool scaledByValue, bool silenced>
 int steadyRun(const float* inLeft, const float* inRight, float* left, float* right, int i, int end,
               float& value, float signedStep, float gain) noexcept
 {
@@ -39,6 +46,13 @@ int steadyRun(const float* inLeft, const float* inRight, float* left, float* rig
     const __m128 steps = _mm_set1_ps(signedStep);
     const __m128 limit = _mm_set1_ps(rising ? 1.0f : 0.0f);
     const __m128 fixed = _mm_set1_ps(gain);
+    // A product silenced keeps its sign alone, as SampleOps::silent does.
+    const __m128 signOnly = _mm_set1_ps(-0.0f);
+    const auto product = [signOnly](__m128 samples, __m128 scale)
+    {
+        const __m128 p = _mm_mul_ps(samples, scale);
+        return silenced ? _mm_and_ps(p, signOnly) : p;
+    };
     __m128 last = first;
     __m128 next = first;
     int good = 0xf;
@@ -59,8 +73,8 @@ int steadyRun(const float* inLeft, const float* inRight, float* left, float* rig
             break;
 
         const __m128 scale = scaledByValue ? next : fixed;
-        _mm_storeu_ps(left + i, _mm_mul_ps(_mm_loadu_ps(inLeft + i), scale));
-        _mm_storeu_ps(right + i, _mm_mul_ps(_mm_loadu_ps(inRight + i), scale));
+        _mm_storeu_ps(left + i, product(_mm_loadu_ps(inLeft + i), scale));
+        _mm_storeu_ps(right + i, product(_mm_loadu_ps(inRight + i), scale));
         last = _mm_shuffle_ps(next, next, _MM_SHUFFLE(3, 3, 3, 3));
         offsets = _mm_add_ps(offsets, stride);
     }
@@ -77,8 +91,8 @@ int steadyRun(const float* inLeft, const float* inRight, float* left, float* rig
         for (; (good & (1 << k)) != 0; ++k)
         {
             value = values[k];
-            left[i + k] = inLeft[i + k] * (scaledByValue ? value : gain);
-            right[i + k] = inRight[i + k] * (scaledByValue ? value : gain);
+            left[i + k] = scaled<silenced>(inLeft[i + k], scaledByValue ? value : gain);
+            right[i + k] = scaled<silenced>(inRight[i + k], scaledByValue ? value : gain);
         }
 
         i += k;
@@ -139,6 +153,19 @@ void Envelope::start(const StageKnobs& knobs) noexcept
 int Envelope::process(const float* inLeft, const float* inRight, float* left, float* right,
                       int start, int end, const StageKnobs& knobs) noexcept
 {
+    return run<false>(inLeft, inRight, left, right, start, end, knobs);
+}
+
+int Envelope::processSilenced(const float* inLeft, const float* inRight, float* left, float* right,
+                              int start, int end, const StageKnobs& knobs) noexcept
+{
+    return run<true>(inLeft, inRight, left, right, start, end, knobs);
+}
+
+template <bool silenced>
+int Envelope::run(const float* inLeft, const float* inRight, float* left, float* right, int start,
+                  int end, const StageKnobs& knobs) noexcept
+{
     float gain = gain_;
     float step = step_;
     float position = holdPosition;
@@ -152,14 +179,16 @@ int Envelope::process(const float* inLeft, const float* inRight, float* left, fl
         switch (stage)
         {
             case Attack:
-                i = steadyRun<true, true>(inLeft, inRight, left, right, i, end, gain, step, gain);
+                i = steadyRun<true, true, silenced>(inLeft, inRight, left, right, i, end, gain,
+                                                    step, gain);
                 break;
             case Hold:
-                i = steadyRun<true, false>(inLeft, inRight, left, right, i, end, position, step,
-                                           gain);
+                i = steadyRun<true, false, silenced>(inLeft, inRight, left, right, i, end, position,
+                                                     step, gain);
                 break;
             default:
-                i = steadyRun<false, true>(inLeft, inRight, left, right, i, end, gain, -step, gain);
+                i = steadyRun<false, true, silenced>(inLeft, inRight, left, right, i, end, gain,
+                                                     -step, gain);
                 break;
         }
 
@@ -212,8 +241,8 @@ int Envelope::process(const float* inLeft, const float* inRight, float* left, fl
                 break;
         }
 
-        left[i] = inLeft[i] * gain;
-        right[i] = inRight[i] * gain;
+        left[i] = scaled<silenced>(inLeft[i], gain);
+        right[i] = scaled<silenced>(inRight[i], gain);
         ++i;
     }
 

@@ -54,12 +54,21 @@ class Envelope
     int process(const float* inLeft, const float* inRight, float* left, float* right, int start,
                 int end, const StageKnobs& knobs) noexcept;
 
+    // The same for an envelope that plays unheard: each sample scaled is
+    // silenced too, keeping its sign alone, as SampleOps::silent does.
+    int processSilenced(const float* inLeft, const float* inRight, float* left, float* right,
+                        int start, int end, const StageKnobs& knobs) noexcept;
+
     bool isIdle() const noexcept { return stage_ == Idle; }
     Stage stage() const noexcept { return static_cast<Stage>(stage_); }
     float gain() const noexcept { return gain_; }
     float step() const noexcept { return step_; }
 
   private:
+    template <bool silenced>
+    int run(const float* inLeft, const float* inRight, float* left, float* right, int start,
+            int end, const StageKnobs& knobs) noexcept;
+
     float gain_ = 0.0f;
     float step_ = 0.0f;
     float holdPosition = 0.0f;

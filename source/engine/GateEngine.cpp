@@ -358,15 +358,11 @@ void GateEngine::runBeforeStart(const Stretch& s, int& index, const GroupSnapsho
 // re-arm wait.
 void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
-    const int from = index;
-    index = envelope_.process(s.sourceLeft, s.sourceRight, s.left, s.right, index, s.numSamples,
-                              group.knobs);
-
-    if (!ownEnvelope)
-    {
-        SampleOps::multiply(s.left + from, 0.0f, index - from);
-        SampleOps::multiply(s.right + from, 0.0f, index - from);
-    }
+    // Another device's envelope runs here unheard.
+    index = ownEnvelope ? envelope_.process(s.sourceLeft, s.sourceRight, s.left, s.right, index,
+                                            s.numSamples, group.knobs)
+                        : envelope_.processSilenced(s.sourceLeft, s.sourceRight, s.left, s.right,
+                                                    index, s.numSamples, group.knobs);
 
     if (!envelope_.isIdle())
         return;

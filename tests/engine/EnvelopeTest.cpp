@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -69,7 +70,8 @@ TEST(Envelope, PiecesGiveTheSameGainsAsOneStretch)
 
 // Long stretches scale every sample, of any value, by exactly what one
 // sample at a time does, at every stage's length and rate, and leave the
-// envelope where it leaves it.
+// envelope where it leaves it. An envelope that plays unheard writes those
+// samples silenced.
 TEST(Envelope, StretchesScaleEverySampleAsOneAtATimeDoes)
 {
     struct Case
@@ -97,7 +99,9 @@ TEST(Envelope, StretchesScaleEverySampleAsOneAtATimeDoes)
                                    : static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
         }
 
-        const auto run = [&](int piece, std::vector<float>& left, std::vector<float>& right)
+        int played = 0;
+        const auto run = [&](int piece, std::vector<float>& left, std::vector<float>& right,
+                             bool silenced = false)
         {
             left = input;
             right = input;
@@ -109,7 +113,10 @@ TEST(Envelope, StretchesScaleEverySampleAsOneAtATimeDoes)
             for (int start = 0; start < static_cast<int>(length) && !envelope.isIdle();)
             {
                 const int end = std::min(start + piece, static_cast<int>(length));
-                start = envelope.process(left.data(), right.data(), start, end, c.knobs);
+                start = silenced ? envelope.processSilenced(left.data(), right.data(), left.data(),
+                                                            right.data(), start, end, c.knobs)
+                                 : envelope.process(left.data(), right.data(), start, end, c.knobs);
+                played = start;
             }
 
             return envelope;
@@ -131,6 +138,20 @@ TEST(Envelope, StretchesScaleEverySampleAsOneAtATimeDoes)
             EXPECT_EQ(stretched.stage(), one.stage()) << trace;
             EXPECT_EQ(stretched.gain(), one.gain()) << trace;
         }
+
+        const int heard = played;
+        std::vector<float> left, right;
+        run(64, left, right, true);
+        EXPECT_EQ(played, heard);
+
+        for (size_t i = 0; i < static_cast<size_t>(heard); ++i)
+        {
+            oneLeft[i] = std::copysign(0.0f, oneLeft[i]);
+            oneRight[i] = std::copysign(0.0f, oneRight[i]);
+        }
+
+        EXPECT_EQ(std::memcmp(left.data(), oneLeft.data(), length * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(right.data(), oneRight.data(), length * sizeof(float)), 0);
     }
 }
 
