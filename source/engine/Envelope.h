@@ -44,7 +44,20 @@ class Envelope
     // Scales the samples from start on by the gain, a step each; returns the
     // sample after the one on which the envelope ends, or end. The sample on
     // which it ends is silent, whatever its input.
-    int process(float* left, float* right, int start, int end, const StageKnobs& knobs) noexcept;
+    int process(float* left, float* right, int start, int end, const StageKnobs& knobs) noexcept
+    {
+        return process(left, right, left, right, start, end, knobs);
+    }
+
+    // The same from the input samples into the output ones, which may be
+    // the same: the output from start on is the input scaled.
+    int process(const float* inLeft, const float* inRight, float* left, float* right, int start,
+                int end, const StageKnobs& knobs) noexcept;
+
+    // The same for an envelope that plays unheard: each sample scaled is
+    // silenced too, keeping its sign alone, as SampleOps::silent does.
+    int processSilenced(const float* inLeft, const float* inRight, float* left, float* right,
+                        int start, int end, const StageKnobs& knobs) noexcept;
 
     bool isIdle() const noexcept { return stage_ == Idle; }
     Stage stage() const noexcept { return static_cast<Stage>(stage_); }
@@ -52,6 +65,10 @@ class Envelope
     float step() const noexcept { return step_; }
 
   private:
+    template <bool silenced>
+    int run(const float* inLeft, const float* inRight, float* left, float* right, int start,
+            int end, const StageKnobs& knobs) noexcept;
+
     float gain_ = 0.0f;
     float step_ = 0.0f;
     float holdPosition = 0.0f;

@@ -187,7 +187,8 @@ void GateEngine::startEnvelope(const StageKnobs& knobs) noexcept
 }
 
 // The block through the delay line, stretch by stretch: the output is the
-// delayed signal, detection reads the undelayed one.
+// delayed signal, read from the line where it is written out, and detection
+// reads the undelayed one.
 void GateEngine::runDelayed(float* left, float* right, int numSamples,
                             const GroupSnapshot& group) noexcept
 {
@@ -199,7 +200,14 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples,
         const int count = line.stretchFor(delay, numSamples - index);
         float* l = left + index;
         float* r = right + index;
-        const Stretch s{l, r, line.inputLeft(), line.inputRight(), count, index};
+        const Stretch s{l,
+                        r,
+                        line.keptLeft(delay),
+                        line.keptRight(delay),
+                        line.inputLeft(),
+                        line.inputRight(),
+                        count,
+                        index};
 
         line.push(l, r, count);
 
@@ -211,7 +219,6 @@ void GateEngine::runDelayed(float* left, float* right, int numSamples,
         }
         else
         {
-            line.pull(l, r, count, delay);
             runStretch(s, group, delay);
         }
 
@@ -272,8 +279,7 @@ void GateEngine::runIdle(const Stretch& s, int& index, const GroupSnapshot& grou
         }
     }
 
-    SampleOps::multiply(s.left + silenced, gain, end - silenced);
-    SampleOps::multiply(s.right + silenced, gain, end - silenced);
+    scaleOut(s, silenced, end - silenced, gain);
     index = end;
 
     if (end == stop)
@@ -323,12 +329,24 @@ void GateEngine::prime(int start, const float* left, const float* right, int del
         detector_->prime(left + from, right + from, start - from);
 }
 
+void GateEngine::scaleOut(const Stretch& s, int index, int count, float gain) noexcept
+{
+    if (s.sourceLeft == s.left)
+    {
+        SampleOps::multiply(s.left + index, gain, count);
+        SampleOps::multiply(s.right + index, gain, count);
+        return;
+    }
+
+    SampleOps::copyWithMultiply(s.left + index, s.sourceLeft + index, gain, count);
+    SampleOps::copyWithMultiply(s.right + index, s.sourceRight + index, gain, count);
+}
+
 // Silence until the envelope that detection found starts.
 void GateEngine::runBeforeStart(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
     const int count = lookahead.passBeforeStart(s.numSamples - index);
-    SampleOps::multiply(s.left + index, envelope_.gain(), count);
-    SampleOps::multiply(s.right + index, envelope_.gain(), count);
+    scaleOut(s, index, count, envelope_.gain());
     index += count;
 
     if (index < s.numSamples && lookahead.takeDueStart())
@@ -340,14 +358,11 @@ void GateEngine::runBeforeStart(const Stretch& s, int& index, const GroupSnapsho
 // re-arm wait.
 void GateEngine::runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept
 {
-    const int from = index;
-    index = envelope_.process(s.left, s.right, index, s.numSamples, group.knobs);
-
-    if (!ownEnvelope)
-    {
-        SampleOps::multiply(s.left + from, 0.0f, index - from);
-        SampleOps::multiply(s.right + from, 0.0f, index - from);
-    }
+    // Another device's envelope runs here unheard.
+    index = ownEnvelope ? envelope_.process(s.sourceLeft, s.sourceRight, s.left, s.right, index,
+                                            s.numSamples, group.knobs)
+                        : envelope_.processSilenced(s.sourceLeft, s.sourceRight, s.left, s.right,
+                                                    index, s.numSamples, group.knobs);
 
     if (!envelope_.isIdle())
         return;

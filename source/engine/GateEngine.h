@@ -80,12 +80,16 @@ class GateEngine
     const Detector& detector() const noexcept { return *detector_; }
 
   private:
-    // The signal of one stretch of a block: the samples written out, and the
-    // undelayed input that detection reads (the same samples without lookahead).
+    // The signal of one stretch of a block: the samples written out, the
+    // ones they are made of (the delayed signal in the delay line), and the
+    // undelayed input that detection reads (all three the same samples
+    // without lookahead).
     struct Stretch
     {
         float* left;
         float* right;
+        const float* sourceLeft;
+        const float* sourceRight;
         const float* inputLeft;
         const float* inputRight;
         int numSamples;
@@ -116,6 +120,9 @@ class GateEngine
     void runIdle(const Stretch& s, int& index, const GroupSnapshot& group, int delay) noexcept;
     void runBeforeStart(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
     void runEnvelope(const Stretch& s, int& index, const GroupSnapshot& group) noexcept;
+    // The stretch's output from index on: count samples of its source scaled
+    // by gain.
+    static void scaleOut(const Stretch& s, int index, int count, float gain) noexcept;
     void passQuiet(int count, const GroupSnapshot& group) noexcept;
     // The block's detector, by the snapshot's detect choice; one that takes
     // over from another starts afresh.
@@ -203,7 +210,7 @@ inline void GateEngine::runBlock(float* left, float* right, int numSamples,
     lookahead.useDelay(delay);
 
     if (delay == 0)
-        runStretch({left, right, left, right, numSamples, 0}, group, 0);
+        runStretch({left, right, left, right, left, right, numSamples, 0}, group, 0);
     else
         runDelayed(left, right, numSamples, group);
 }

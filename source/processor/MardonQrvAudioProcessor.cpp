@@ -1,5 +1,6 @@
 #include "MardonQrvAudioProcessor.h"
 
+#include "FlushDenormals.h"
 #include "GroupChoices.h"
 #include "GroupChunk.h"
 #include "ProductFacts.h"
@@ -180,7 +181,7 @@ bool MardonQrvAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts)
 
 void MardonQrvAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    const FlushDenormals flushDenormals;
     triggerRise.blockProcessed(buffer.getNumSamples());
 
     const auto rate = getSampleRate();

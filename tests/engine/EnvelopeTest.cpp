@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -63,6 +65,93 @@ TEST(Envelope, PiecesGiveTheSameGainsAsOneStretch)
         split.prepare(48000);
         split.start(knobs);
         EXPECT_EQ(gains(split, knobs, 1000, piece), expected) << piece;
+    }
+}
+
+// Long stretches scale every sample, of any value, by exactly what one
+// sample at a time does, at every stage's length and rate, and leave the
+// envelope where it leaves it. An envelope that plays unheard writes those
+// samples silenced.
+TEST(Envelope, StretchesScaleEverySampleAsOneAtATimeDoes)
+{
+    struct Case
+    {
+        StageKnobs knobs;
+        int rate;
+    };
+    const Case cases[] = {{{0.001f, 0.2f, 0.001f}, 44100}, {{0.03f, 0.02f, 0.05f}, 48000},
+                          {{0.1f, 0.0f, 0.3f}, 44100},     {{0.77f, 0.13f, 0.5f}, 96000},
+                          {{0.0f, 0.0f, 0.0f}, 384000},    {{0.2f, 0.05f, 1.0f}, 8000}};
+    const float specials[] = {std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(), 1.0e-40f, -0.0f};
+
+    for (const auto& c : cases)
+    {
+        const auto length = static_cast<size_t>(Envelope::lengthInSamples(c.knobs, c.rate) + 8);
+        std::vector<float> input(length);
+        uint32_t noise = 1;
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            input[i] = i % 97 == 0 ? specials[(i / 97) % 5]
+                                   : static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+        }
+
+        int played = 0;
+        const auto run = [&](int piece, std::vector<float>& left, std::vector<float>& right,
+                             bool silenced = false)
+        {
+            left = input;
+            right = input;
+            std::reverse(right.begin(), right.end());
+            Envelope envelope;
+            envelope.prepare(c.rate);
+            envelope.start(c.knobs);
+
+            for (int start = 0; start < static_cast<int>(length) && !envelope.isIdle();)
+            {
+                const int end = std::min(start + piece, static_cast<int>(length));
+                start = silenced ? envelope.processSilenced(left.data(), right.data(), left.data(),
+                                                            right.data(), start, end, c.knobs)
+                                 : envelope.process(left.data(), right.data(), start, end, c.knobs);
+                played = start;
+            }
+
+            return envelope;
+        };
+
+        std::vector<float> oneLeft, oneRight;
+        const Envelope one = run(1, oneLeft, oneRight);
+
+        for (int piece : {7, 64, 512, 1 << 20})
+        {
+            std::vector<float> left, right;
+            const Envelope stretched = run(piece, left, right);
+            const auto trace = ::testing::Message()
+                               << c.knobs.attack << " " << c.knobs.hold << " " << c.knobs.decay
+                               << " at " << c.rate << ", " << piece;
+            EXPECT_EQ(std::memcmp(left.data(), oneLeft.data(), length * sizeof(float)), 0) << trace;
+            EXPECT_EQ(std::memcmp(right.data(), oneRight.data(), length * sizeof(float)), 0)
+                << trace;
+            EXPECT_EQ(stretched.stage(), one.stage()) << trace;
+            EXPECT_EQ(stretched.gain(), one.gain()) << trace;
+        }
+
+        const int heard = played;
+        std::vector<float> left, right;
+        run(64, left, right, true);
+        EXPECT_EQ(played, heard);
+
+        for (size_t i = 0; i < static_cast<size_t>(heard); ++i)
+        {
+            oneLeft[i] = std::copysign(0.0f, oneLeft[i]);
+            oneRight[i] = std::copysign(0.0f, oneRight[i]);
+        }
+
+        EXPECT_EQ(std::memcmp(left.data(), oneLeft.data(), length * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(right.data(), oneRight.data(), length * sizeof(float)), 0);
     }
 }
 

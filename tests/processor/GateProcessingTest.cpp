@@ -5,6 +5,10 @@
 #include <iterator>
 #include <numeric>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 using mqrv::test::EngineFixture;
@@ -374,6 +378,39 @@ TEST_F(GateProcessing, ReportsItsFixedAnswers)
     EXPECT_EQ(p.getParameters()[0]->getName(100), "Trigger");
     EXPECT_EQ(p.getLatencySamples(), 0);
 }
+#if defined(__SSE2__) || defined(_M_X64)
+// A block flushes denormal samples to zero, as every block did before,
+// whatever the host's mode, and leaves the host's mode as it found it. The
+// register's exception flags only tell what the arithmetic met.
+TEST_F(GateProcessing, FlushesDenormalsAndLeavesTheHostsMode)
+{
+    constexpr unsigned int flushBits = 0x8040;
+    constexpr unsigned int exceptionFlags = 0x3f;
+    const unsigned int hostMode = _mm_getcsr();
+
+    for (const unsigned int mode : {hostMode & ~flushBits, hostMode | flushBits})
+    {
+        auto& p = addProcessor();
+        // Open: the trigger plays the envelope, which holds at gain 1.
+        p.triggerValue = 1.0f;
+        process(p, 512, 0.0f, 0.0f);
+
+        _mm_setcsr(mode);
+        const auto out = process(p, 64, 1.0e-40f, -1.0e-40f);
+        const unsigned int after = _mm_getcsr();
+        _mm_setcsr(hostMode);
+
+        EXPECT_EQ(after & ~exceptionFlags, mode & ~exceptionFlags);
+        ASSERT_EQ(p.gate().envelope().stage(), Envelope::Hold);
+
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            EXPECT_EQ(out.getSample(0, i), 0.0f) << i;
+            EXPECT_EQ(out.getSample(1, i), 0.0f) << i;
+        }
+    }
+}
+#endif
 } // namespace
 
 namespace
