@@ -15,12 +15,17 @@ sweep=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     "$build/tests/plugin/mqrv_plugin_host_tests" --gtest_filter='DrumSplitSweep.*' |
     sed -n '/^track /,/^\[/p' | sed '$d')
 
-# The development set by the split rule, through the VST3 at 44.1 kHz: one
-# line a track (the other rates, the polarities and LV2 score the same
+# The development set by the split rule, through the VST3 at 44.1 and at
+# 96 kHz: one line a track and rate (the polarities and LV2 score the same
 # today; the devset tests print them all).
-devset=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" \
-    "$build/tests/plugin/mqrv_devset_tests" --gtest_filter='*DevSetSplit*/VST344100' |
-    sed -n '/^track /,/^\[/p' | sed '$d' | grep -v ' devices: ')
+devset_at() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+        "$build/tests/plugin/mqrv_devset_tests" --gtest_filter="*DevSetSplit*/VST3$1" |
+        sed -n '/^track /,/^\[/p' | sed '$d' | grep -v ' devices: '
+}
+devset=$(devset_at 44100)
+devset96=$(devset_at 96000 | tail -n +2)
+devset=$(printf '%s\n%s' "$devset" "$devset96")
 devset_passing=$(grep -c ' pass' <<<"$devset" || true)
 devset_tracks=$(($(wc -l <<<"$devset") - 1))
 
@@ -64,12 +69,12 @@ $sweep
 ## The development set
 
 The split rule of \`tests/support/SplitRule.h\` on the development set (docs/testing.md), through
-the VST3 at 44.1 kHz: 2 and 3 devices, \`Fwrd\`, lookahead \`10ms\`, 512-sample blocks, the
+the VST3 at 44.1 kHz (@44) and at 96 kHz (@96): 2 and 3 devices, \`Fwrd\`, lookahead \`10ms\`, 512-sample blocks, the
 envelope 60 % of the track's shortest gap with attack and decay at their least. A track passes
 when a run of at least 6 dB of 1 dB steps splits it at both device counts. The range is the
 widest such run; kept is the least share of a hit's first 10 ms that its stem keeps, median and
 p90 the stems' starts after their hits, in ms, at the range's middle (or where fewest errors).
-$devset_passing of $devset_tracks tracks pass.
+$devset_passing of $devset_tracks tracks and rates pass.
 
 \`\`\`
 $devset
