@@ -18,13 +18,15 @@
 //
 // A stroke begins where either rises clearly over a stretch of the recent
 // past that ends a few milliseconds back, what is left of an earlier hit: a
-// sample's magnitude over the largest magnitude, or the last millisecond's
-// energy over the most that any millisecond held, with the magnitude a little
-// above the largest too. A decaying tail never rises above its own past, so
-// it never counts. For a while after a stroke begins, its first sample above
-// the level is its hit. The hit's first sample lies where the blocks before
-// fall back to what was there before; within its block, from the sample whose
-// change stands out.
+// sample's magnitude over the largest magnitude, with the energy not far
+// under the most; the last millisecond's energy over the most that any
+// millisecond held, with the magnitude a little above the largest too; or
+// the magnitude a little above the largest and far above the last half
+// millisecond, a soft stroke in a ring. A decaying tail never rises above its
+// own past, so it never counts. For a while after a stroke begins, its first
+// sample above the level is its hit. The hit's first sample lies where the
+// stroke began, or before it where the blocks before fall back to what was
+// there before; within its block, from the sample whose change stands out.
 //
 // Listening starts fresh after restart(): the first few milliseconds only
 // show what is already sounding, unless the samples before it are handed in
@@ -43,7 +45,8 @@
 //
 // As a device's detector it hears what the device listens to as one stretch:
 // it restarts where listening starts afresh, and with lookahead it is primed
-// with the kept input before that.
+// with the kept input before that; until the last of it reaches the
+// reference stretch, rises are judged against it too.
 class DrumsDetector final : public Detector
 {
   public:
