@@ -104,10 +104,10 @@ class DrumsDetector final : public Detector
     // A rise of that much in magnitude alone counts where it is sudden: this
     // far over the largest magnitude of the last half millisecond's blocks.
     // It finds the soft strokes in the ring of Hats140/BJA_Pacific and keeps
-    // every range of the development set, where the sweep misses 272 strokes
-    // of 4832 against 428 without it; 1.25 (1.9 dB) misses 148 but narrows
-    // the ranges of Groove96/Audiophob and Toms140/Millo_MultiLayered3.
-    static constexpr float suddenRiseRatio = 1.4f; // 2.9 dB
+    // every range of the development set, where the sweep misses 164 strokes
+    // of 4832, 304 with 1.5 (3.5 dB) and 428 without it; 1.25 (1.9 dB)
+    // narrows the range of Toms140/Millo_MultiLayered3 at 96 kHz.
+    static constexpr float suddenRiseRatio = 1.3f; // 2.3 dB
     static constexpr int suddenBlocks = 2;
     // A tail is bright, rich in changes like a ringing hi-hat, where the
     // energy of a sample's change reaches this share of the largest magnitude
