@@ -167,12 +167,10 @@ void DrumsDetector::restart()
     blockLanes = {};
     blockFill = 0;
     blockAttack = -1;
-    blockAttacks.fill(0);
-    blockPeaks.fill(0.0f);
-    blockEnergies.fill(0.0f);
+    // The rings are read only back to the first block since restart, and
+    // the spans only once priming has filled them.
     lastBlockEnergy = 0.0f;
-    spanPeaks.fill(0.0f);
-    spanEnergies.fill(0.0f);
+    earlierBlockEnergy = 0.0f;
     blocksDone = 0;
     spansDone = 0;
     spanPeak = 0.0f;
@@ -626,8 +624,9 @@ MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int 
 
     // Blocks never heard are empty.
     static_assert(blocksPerSpan == 4);
+    recentEnergy = energy + lastBlockEnergy + earlierBlockEnergy;
+    earlierBlockEnergy = lastBlockEnergy;
     lastBlockEnergy = energy;
-    recentEnergy = energy + blockEnergies[blockSlot(2)] + blockEnergies[blockSlot(3)];
     // Until a whole reference stretch is heard, a ring's past is not known
     // well enough to tell a sudden rise from its flicker.
     static_assert(suddenBlocks == 2);
@@ -785,10 +784,11 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
 }
 
+// The next find() restarts: once is enough.
 void DrumsDetector::reset() noexcept
 {
-    restart();
     heardLast = false;
+    foundOnsetDistance = 0;
 }
 
 int DrumsDetector::find(const float* left, const float* right, int start, int end,
