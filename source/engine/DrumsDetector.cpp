@@ -433,21 +433,23 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
     // sample above the level is a hit where a stroke is under way; where none
     // is, only once one begins, on a sample above the smaller floor of
     // rises(). Samples none of which is above the larger of the two are
-    // either all at most the level or all too low to begin a stroke.
+    // either all at most the level or all too low to begin a stroke. The
+    // loudest leaves out a magnitude that is not a number, as the comparison
+    // of each would.
     const float hitFloor = strokeLeft == 0 && !priming && !hearingPrimed
                                ? std::max(level, energyRiseMagnitudeRatio * riseReference)
                                : level;
-    bool above = false;
+    float loudest = -std::numeric_limits<float>::infinity();
 
     for (int i = 0; i < count; ++i)
     {
         const auto slot = static_cast<size_t>(keptCount + i);
         keptLeft[slot] = left[i];
         keptRight[slot] = right[i];
-        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > hitFloor;
+        loudest = std::max(loudest, std::max(std::abs(left[i]), std::abs(right[i])));
     }
 
-    if (above)
+    if (loudest > hitFloor)
         return false;
 
     keptCount += count;
@@ -473,7 +475,15 @@ int DrumsDetector::completeKept(const float* left, const float* right, int count
         return 0;
     }
 
-    for (int i = 0; i < rest; ++i)
+    // In fours where the call holds them: what lies past the block is room
+    // that the whole reading leaves out.
+    int i = 0;
+    for (; i < rest && i + 4 <= count; i += 4)
+    {
+        std::memcpy(keptLeft.data() + keptCount + i, left + i, 4 * sizeof(float));
+        std::memcpy(keptRight.data() + keptCount + i, right + i, 4 * sizeof(float));
+    }
+    for (; i < rest; ++i)
     {
         keptLeft[static_cast<size_t>(keptCount + i)] = left[i];
         keptRight[static_cast<size_t>(keptCount + i)] = right[i];
