@@ -440,8 +440,30 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
                                ? std::max(level, energyRiseMagnitudeRatio * riseReference)
                                : level;
     float loudest = -std::numeric_limits<float>::infinity();
+    int i = 0;
+#if defined(__SSE2__)
+    // In fours, each lane as the samples one by one: _mm_max_ps(b, a) is
+    // std::max(a, b).
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 loudestLanes = _mm_set1_ps(loudest);
 
-    for (int i = 0; i < count; ++i)
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        _mm_storeu_ps(keptLeft.data() + keptCount + i, l);
+        _mm_storeu_ps(keptRight.data() + keptCount + i, r);
+        const __m128 magnitude =
+            _mm_max_ps(_mm_and_ps(r, magnitudeMask), _mm_and_ps(l, magnitudeMask));
+        loudestLanes = _mm_max_ps(magnitude, loudestLanes);
+    }
+
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, loudestLanes);
+    loudest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+
+    for (; i < count; ++i)
     {
         const auto slot = static_cast<size_t>(keptCount + i);
         keptLeft[slot] = left[i];
