@@ -234,12 +234,15 @@ bool DrumsDetector::attackCounts(float energy) const
 }
 
 // The first sample of a whole block whose change stands out, or -1.
-int DrumsDetector::attackIn(const float* left, const float* right, int count) const
+int DrumsDetector::attackIn(const float* left, const float* right, int count,
+                            bool pastReadable) const
 {
     for (int i = 0; i < count; ++i)
     {
-        const float dl = left[i] - pastLeft.before(left, i, changeLag);
-        const float dr = right[i] - pastRight.before(right, i, changeLag);
+        const float dl =
+            left[i] - (pastReadable ? left[i - changeLag] : pastLeft.before(left, i, changeLag));
+        const float dr = right[i] - (pastReadable ? right[i - changeLag]
+                                                  : pastRight.before(right, i, changeLag));
         if (standsOut(dl * dl + dr * dr))
             return i;
     }
@@ -365,17 +368,35 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
             }
 
             bool taken = false;
+            // The blocks taken here read the samples before them from the
+            // call where they can, and the history follows them at the end.
+            int followedTo = i;
+            const auto followHistory = [&]
+            {
+                pastLeft.follow(left + followedTo, i - followedTo);
+                pastRight.follow(right + followedTo, i - followedTo);
+                followedTo = i;
+            };
 
             while (i <= lastGroupedStart)
             {
-                const auto stats = wholeBlockStats(left + i, right + i, i >= pastFrom);
+                const bool pastReadable = i >= pastFrom;
+                if (!pastReadable && i > followedTo)
+                    followHistory();
+                const auto stats = wholeBlockStats(left + i, right + i, pastReadable);
                 const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
                 if (!holdsNoHit(stats, beginsStroke))
                     break;
-                takeWholeBlock(left + i, right + i, stats, beginsStroke);
+                const int attack = attackCounts(stats.energy)
+                                       ? attackIn(left + i, right + i, blockLength, pastReadable)
+                                       : -1;
+                finishBlock(stats.peak, stats.energy, attack, beginsStroke);
                 i += blockLength;
                 taken = true;
             }
+
+            if (i > followedTo)
+                followHistory();
 
             if (i > lastGroupedStart && i + blockLength <= end)
             {

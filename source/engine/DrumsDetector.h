@@ -216,7 +216,8 @@ class DrumsDetector final : public Detector
     // Whether a full block of this energy, far above the block before, keeps
     // where its attack begins.
     bool attackCounts(float energy) const;
-    int attackIn(const float* left, const float* right, int count) const;
+    // pastReadable: as for wholeBlockStats().
+    int attackIn(const float* left, const float* right, int count, bool pastReadable = false) const;
     // The first sample from start on that is not silent on both channels, or
     // end; the silence before it is not heard, but as long as priming it ends
     // priming.
