@@ -167,12 +167,10 @@ void DrumsDetector::restart()
     blockLanes = {};
     blockFill = 0;
     blockAttack = -1;
-    blockAttacks.fill(0);
-    blockPeaks.fill(0.0f);
-    blockEnergies.fill(0.0f);
+    // The rings are read only back to the first block since restart, and
+    // the spans only once priming has filled them.
     lastBlockEnergy = 0.0f;
-    spanPeaks.fill(0.0f);
-    spanEnergies.fill(0.0f);
+    earlierBlockEnergy = 0.0f;
     blocksDone = 0;
     spansDone = 0;
     spanPeak = 0.0f;
@@ -236,12 +234,15 @@ bool DrumsDetector::attackCounts(float energy) const
 }
 
 // The first sample of a whole block whose change stands out, or -1.
-int DrumsDetector::attackIn(const float* left, const float* right, int count) const
+int DrumsDetector::attackIn(const float* left, const float* right, int count,
+                            bool pastReadable) const
 {
     for (int i = 0; i < count; ++i)
     {
-        const float dl = left[i] - pastLeft.before(left, i, changeLag);
-        const float dr = right[i] - pastRight.before(right, i, changeLag);
+        const float dl =
+            left[i] - (pastReadable ? left[i - changeLag] : pastLeft.before(left, i, changeLag));
+        const float dr = right[i] - (pastReadable ? right[i - changeLag]
+                                                  : pastRight.before(right, i, changeLag));
         if (standsOut(dl * dl + dr * dr))
             return i;
     }
@@ -367,17 +368,35 @@ int DrumsDetector::process(const float* left, const float* right, int start, int
             }
 
             bool taken = false;
+            // The blocks taken here read the samples before them from the
+            // call where they can, and the history follows them at the end.
+            int followedTo = i;
+            const auto followHistory = [&]
+            {
+                pastLeft.follow(left + followedTo, i - followedTo);
+                pastRight.follow(right + followedTo, i - followedTo);
+                followedTo = i;
+            };
 
             while (i <= lastGroupedStart)
             {
-                const auto stats = wholeBlockStats(left + i, right + i, i >= pastFrom);
+                const bool pastReadable = i >= pastFrom;
+                if (!pastReadable && i > followedTo)
+                    followHistory();
+                const auto stats = wholeBlockStats(left + i, right + i, pastReadable);
                 const bool beginsStroke = strokeLeft == 0 && rises(stats.peak, stats.energy);
                 if (!holdsNoHit(stats, beginsStroke))
                     break;
-                takeWholeBlock(left + i, right + i, stats, beginsStroke);
+                const int attack = attackCounts(stats.energy)
+                                       ? attackIn(left + i, right + i, blockLength, pastReadable)
+                                       : -1;
+                finishBlock(stats.peak, stats.energy, attack, beginsStroke);
                 i += blockLength;
                 taken = true;
             }
+
+            if (i > followedTo)
+                followHistory();
 
             if (i > lastGroupedStart && i + blockLength <= end)
             {
@@ -435,21 +454,45 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
     // sample above the level is a hit where a stroke is under way; where none
     // is, only once one begins, on a sample above the smaller floor of
     // rises(). Samples none of which is above the larger of the two are
-    // either all at most the level or all too low to begin a stroke.
+    // either all at most the level or all too low to begin a stroke. The
+    // loudest leaves out a magnitude that is not a number, as the comparison
+    // of each would.
     const float hitFloor = strokeLeft == 0 && !priming && !hearingPrimed
                                ? std::max(level, energyRiseMagnitudeRatio * riseReference)
                                : level;
-    bool above = false;
+    float loudest = -std::numeric_limits<float>::infinity();
+    int i = 0;
+#if defined(__SSE2__)
+    // In fours, each lane as the samples one by one: _mm_max_ps(b, a) is
+    // std::max(a, b).
+    const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 loudestLanes = _mm_set1_ps(loudest);
 
-    for (int i = 0; i < count; ++i)
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps(left + i);
+        const __m128 r = _mm_loadu_ps(right + i);
+        _mm_storeu_ps(keptLeft.data() + keptCount + i, l);
+        _mm_storeu_ps(keptRight.data() + keptCount + i, r);
+        const __m128 magnitude =
+            _mm_max_ps(_mm_and_ps(r, magnitudeMask), _mm_and_ps(l, magnitudeMask));
+        loudestLanes = _mm_max_ps(magnitude, loudestLanes);
+    }
+
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, loudestLanes);
+    loudest = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+
+    for (; i < count; ++i)
     {
         const auto slot = static_cast<size_t>(keptCount + i);
         keptLeft[slot] = left[i];
         keptRight[slot] = right[i];
-        above = above || std::max(std::abs(left[i]), std::abs(right[i])) > hitFloor;
+        loudest = std::max(loudest, std::max(std::abs(left[i]), std::abs(right[i])));
     }
 
-    if (above)
+    if (loudest > hitFloor)
         return false;
 
     keptCount += count;
@@ -475,7 +518,15 @@ int DrumsDetector::completeKept(const float* left, const float* right, int count
         return 0;
     }
 
-    for (int i = 0; i < rest; ++i)
+    // In fours where the call holds them: what lies past the block is room
+    // that the whole reading leaves out.
+    int i = 0;
+    for (; i < rest && i + 4 <= count; i += 4)
+    {
+        std::memcpy(keptLeft.data() + keptCount + i, left + i, 4 * sizeof(float));
+        std::memcpy(keptRight.data() + keptCount + i, right + i, 4 * sizeof(float));
+    }
+    for (; i < rest; ++i)
     {
         keptLeft[static_cast<size_t>(keptCount + i)] = left[i];
         keptRight[static_cast<size_t>(keptCount + i)] = right[i];
@@ -626,8 +677,9 @@ MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int 
 
     // Blocks never heard are empty.
     static_assert(blocksPerSpan == 4);
+    recentEnergy = energy + lastBlockEnergy + earlierBlockEnergy;
+    earlierBlockEnergy = lastBlockEnergy;
     lastBlockEnergy = energy;
-    recentEnergy = energy + blockEnergies[blockSlot(2)] + blockEnergies[blockSlot(3)];
     // Until a whole reference stretch is heard, a ring's past is not known
     // well enough to tell a sudden rise from its flicker.
     static_assert(suddenBlocks == 2);
@@ -785,10 +837,11 @@ int DrumsDetector::onsetDistanceFor(float level, int64_t listened) const
     return static_cast<int>(std::min(distance, std::max<int64_t>(0, listened)));
 }
 
+// The next find() restarts: once is enough.
 void DrumsDetector::reset() noexcept
 {
-    restart();
     heardLast = false;
+    foundOnsetDistance = 0;
 }
 
 int DrumsDetector::find(const float* left, const float* right, int start, int end,

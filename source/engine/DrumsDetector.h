@@ -219,7 +219,8 @@ class DrumsDetector final : public Detector
     // Whether a full block of this energy, far above the block before, keeps
     // where its attack begins.
     bool attackCounts(float energy) const;
-    int attackIn(const float* left, const float* right, int count) const;
+    // pastReadable: as for wholeBlockStats().
+    int attackIn(const float* left, const float* right, int count, bool pastReadable = false) const;
     // The first sample from start on that is not silent on both channels, or
     // end; the silence before it is not heard, but as long as priming it ends
     // priming.
@@ -305,11 +306,12 @@ class DrumsDetector final : public Detector
     float spanPeak = 0.0f;
     float spanEnergy = 0.0f;
     // The energy of the blocks before the current one that make a span with
-    // it, and of the newest block alone.
+    // it, of the newest block alone, and of the one before it.
     float recentEnergy = 0.0f;
     // The largest magnitude of the newest suddenBlocks blocks.
     float recentPeak = 0.0f;
     float lastBlockEnergy = 0.0f;
+    float earlierBlockEnergy = 0.0f;
     // What is left of the past: the largest magnitude and the most energy of
     // a span over the reference stretch.
     float reference = 0.0f;

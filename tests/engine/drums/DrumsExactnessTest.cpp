@@ -68,6 +68,14 @@ enum class AfterHit
     continued, // listening goes on from the next sample
 };
 
+// How a detector that heard something forgets it before the track.
+enum class Forget
+{
+    none,    // a fresh detector
+    restart, // restart(), then listening continued
+    reset,   // reset(), then listening as a device listens
+};
+
 // Stereo samples, with the silence before them that a case asks for.
 struct Input
 {
@@ -98,12 +106,31 @@ Input inputOf(const DrumTrack& track, int silence = 0)
 // after a hit and hears the hit's tail first through prime(); or, continued,
 // it goes on from the sample after the found one. Each stretch is cut into
 // calls as the cuts say. With primedSilence, listening starts after that
-// many samples, primed with them.
+// many samples, primed with them. With heardBefore, the detector first hears
+// those samples in host blocks, and forgets them as forget says.
 std::vector<Found> hitsOf(const Input& input, double rate, float level, const Cuts& cuts,
-                          AfterHit after, int primedSilence = 0)
+                          AfterHit after, int primedSilence = 0, const Input* heardBefore = nullptr,
+                          Forget forget = Forget::none)
 {
     DrumsDetector detector;
     detector.prepare(rate);
+
+    if (heardBefore != nullptr)
+    {
+        const float* l = heardBefore->left.data();
+        const float* r = heardBefore->right.data();
+        for (int at = 0; at < heardBefore->length();)
+        {
+            const int end = std::min(at + hostBlocks.piece, heardBefore->length());
+            at = std::min(detector.find(l, r, at, end, level) + 1, end);
+        }
+
+        if (forget == Forget::restart)
+            detector.restart();
+        else if (forget == Forget::reset)
+            detector.reset();
+    }
+
     Cutter cutter(cuts);
     const float* l = input.left.data();
     const float* r = input.right.data();
@@ -242,6 +269,53 @@ TEST(DrumsExactness, EveryCutFindsTheSameHits)
             for (const auto& cuts : cutPatterns)
                 EXPECT_EQ(differenceOf(whole, hitsOf(input, c.rate, c.level, cuts, after)), "")
                     << nameOf(c) << ", " << nameOf(after) << ", cut into " << cuts.description;
+        }
+    }
+}
+
+// A detector that heard another track, cut off in the middle of a block and
+// of a stroke, finds after a restart what a fresh one finds, however the
+// track is cut into calls.
+TEST(DrumsExactness, ARestartForgetsEverythingHeard)
+{
+    ASSERT_TRUE(drumKitsInstalled()) << "hydrogen-drumkits is not installed";
+
+    struct Way
+    {
+        Forget forget;
+        AfterHit after;
+        const char* description;
+    };
+    constexpr Way ways[] = {{Forget::restart, AfterHit::continued, "restart, continued"},
+                            {Forget::reset, AfterHit::primed, "reset, primed after each hit"}};
+
+    for (const auto& c : trackCases)
+    {
+        const auto input = inputOf(trackOf(c));
+        const auto otherId =
+            c.id == DrumTrackId::groove ? DrumTrackId::kickSnare : DrumTrackId::groove;
+        auto before = inputOf(trackOf({otherId, c.rate, c.level}));
+        // Cut off just after its loudest sample, where a stroke, a block and
+        // kept samples are under way.
+        const auto loudest =
+            std::max_element(before.left.begin(), before.left.end(),
+                             [](float a, float b) { return std::abs(a) < std::abs(b); });
+        const auto cutOff = static_cast<size_t>(loudest - before.left.begin() + 517);
+        before.left.resize(cutOff);
+        before.right.resize(cutOff);
+
+        for (const auto& way : ways)
+        {
+            const auto fresh = hitsOf(input, c.rate, c.level, inOne, way.after);
+            ASSERT_GE(fresh.size(), trackOf(c).hits.size() / 2) << nameOf(c);
+
+            for (const auto& cuts : cutPatterns)
+            {
+                EXPECT_EQ(differenceOf(fresh, hitsOf(input, c.rate, c.level, cuts, way.after, 0,
+                                                     &before, way.forget)),
+                          "")
+                    << nameOf(c) << ", " << way.description << ", cut into " << cuts.description;
+            }
         }
     }
 }
