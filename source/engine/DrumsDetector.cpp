@@ -652,14 +652,14 @@ MQRV_FORCE_INLINE void DrumsDetector::finishBlock(float peak, float energy, int 
         strokePeak = std::max(strokePeak, energy);
         --strokeLeft;
     }
-
-    if (primedLeft > 0 && !hearingPrimed && --primedLeft == 0)
-        riseReference = reference;
     else if (beginsStroke)
     {
         beginStroke(strokeBlocks - 1);
         strokePeak = energy;
     }
+
+    if (primedLeft > 0 && !hearingPrimed && --primedLeft == 0)
+        riseReference = reference;
 
     if (priming)
     {

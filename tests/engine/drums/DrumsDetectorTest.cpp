@@ -231,6 +231,42 @@ TEST(DrumsDetector, WhatWasPrimedLastIsNoStroke)
               static_cast<int>(left.size()));
 }
 
+// A one-block strike under the level, a dip and the loud body, in any block
+// of the first 8 ms of listening after priming, while rises are judged
+// against what was primed last and as that ends: the stroke's first sample
+// is the strike's.
+TEST(DrumsDetector, AStrikeJustAfterPrimingBeginsItsStroke)
+{
+    DrumsDetector detector;
+    detector.prepare(rate);
+    const int block = detector.getBlockLength();
+    const int listenFrom = 40 * block;
+
+    for (int blocksIn = 0; blocksIn < 32; ++blocksIn)
+    {
+        std::vector<float> left(static_cast<size_t>(ms(60.0)), 0.0f);
+        std::vector<float> right(left.size(), 0.0f);
+        addRing(left, 0.03f, 0.0);
+        addRing(right, 0.03f, 1.0);
+        const int at = listenFrom + blocksIn * block;
+        for (int i = at; i < at + block; ++i)
+            left[static_cast<size_t>(i)] = (i % 2 == 0 ? 0.15f : -0.15f);
+        for (int i = at + block; i < at + ms(2.5); ++i)
+        {
+            left[static_cast<size_t>(i)] *= 0.2f;
+            right[static_cast<size_t>(i)] *= 0.2f;
+        }
+        addBurst(left, at + ms(2.5), 0.6f, ms(5.0), 9);
+
+        detector.restart();
+        detector.prime(left.data(), right.data(), listenFrom);
+        const int found = detector.process(left.data(), right.data(), listenFrom,
+                                           static_cast<int>(left.size()), 0.2f);
+        EXPECT_LT(found, at + ms(3.0)) << blocksIn << " blocks in";
+        EXPECT_NEAR(found - detector.onsetDistance(), at, block) << blocksIn << " blocks in";
+    }
+}
+
 // Hits found one after the other on a track: each listening starts 120 ms
 // after the last hit found, as after an envelope, and hears the 10 ms before.
 std::vector<double> hitTimes(const DrumTrack& track, float level)
