@@ -319,22 +319,25 @@ void DrumsDetector::prime(const float* left, const float* right, int count) noex
     primed = heard;
 }
 
-// Whether a sample's magnitude, or the millisecond that ends in the current
-// block with its energy so far, rises over what is left of the past. A rise in
+// The floors of whether a sample's magnitude, or the millisecond that ends in
+// the current block with its energy so far, rises over what is left of the
+// past; RiseFloors::rises() is the rule, for every path. A rise in
 // energy counts where the magnitude reaches above the past's too: a rattle
 // inside a low drum's loud tail is no stroke. A rise in magnitude counts
 // where the energy does not fall far under the past's most: a low tail that
 // swells, without a stroke's attack, is no stroke. So does a smaller rise in
 // magnitude that is sudden, far over the last half millisecond: a soft stroke
 // in a ring, which a swelling tail never is.
+DrumsDetector::RiseFloors DrumsDetector::riseFloors() const
+{
+    return {riseRatio * riseReference, riseEnergyShare * referenceEnergy,
+            energyRiseMagnitudeRatio * riseReference, suddenRiseRatio * recentPeak,
+            energyRiseRatio * referenceEnergy};
+}
+
 bool DrumsDetector::rises(float magnitude, float energySoFar) const
 {
-    return !priming && !hearingPrimed &&
-           ((magnitude > riseRatio * riseReference &&
-             recentEnergy + energySoFar > riseEnergyShare * referenceEnergy) ||
-            (magnitude > energyRiseMagnitudeRatio * riseReference &&
-             (magnitude > suddenRiseRatio * recentPeak ||
-              recentEnergy + energySoFar > energyRiseRatio * referenceEnergy)));
+    return !priming && !hearingPrimed && riseFloors().rises(magnitude, recentEnergy + energySoFar);
 }
 
 void DrumsDetector::beginStroke(int blocks)
@@ -452,13 +455,13 @@ bool DrumsDetector::keep(const float* left, const float* right, int count, float
 
     // A copy by hand: a library call costs more than these few samples. A
     // sample above the level is a hit where a stroke is under way; where none
-    // is, only once one begins, on a sample above the smaller floor of
-    // rises(). Samples none of which is above the larger of the two are
+    // is, only once one begins, on a sample above the smallest magnitude of
+    // riseFloors(). Samples none of which is above the larger of the two are
     // either all at most the level or all too low to begin a stroke. The
     // loudest leaves out a magnitude that is not a number, as the comparison
     // of each would.
     const float hitFloor = strokeLeft == 0 && !priming && !hearingPrimed
-                               ? std::max(level, energyRiseMagnitudeRatio * riseReference)
+                               ? std::max(level, riseFloors().smallMagnitude)
                                : level;
     float loudest = -std::numeric_limits<float>::infinity();
     int i = 0;
@@ -574,11 +577,7 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
     const float attackThreshold = attackChangeRatio * lastBlockEnergy;
     const auto length = static_cast<float>(blockLength);
     const bool listening = !priming && !hearingPrimed;
-    const float riseFloor = riseRatio * riseReference;
-    const float suddenFloor = suddenRiseRatio * recentPeak;
-    const float energyRiseFloor = energyRiseMagnitudeRatio * riseReference;
-    const float energyRiseTarget = energyRiseRatio * referenceEnergy;
-    const float riseEnergyFloor = riseEnergyShare * referenceEnergy;
+    const RiseFloors floors = riseFloors();
     EnergyLanes lanes = blockLanes;
     float peak = blockPeak;
     int attack = blockAttack;
@@ -599,9 +598,7 @@ int DrumsDetector::followPiece(const float* left, const float* right, int count,
         const float magnitude = std::max(std::abs(left[j]), std::abs(right[j]));
 
         if (strokeLeft == 0 && listening &&
-            ((magnitude > riseFloor && recentEnergy + foldLanes(lanes) > riseEnergyFloor) ||
-             (magnitude > energyRiseFloor &&
-              (magnitude > suddenFloor || recentEnergy + foldLanes(lanes) > energyRiseTarget))))
+            floors.rises(magnitude, recentEnergy + foldLanes(lanes)))
             beginStroke(strokeBlocks);
 
         peak = std::max(peak, magnitude);

@@ -245,6 +245,26 @@ class DrumsDetector final : public Detector
     // A whole block at once, with its figures worked out.
     void takeWholeBlock(const float* left, const float* right, const BlockStats& stats,
                         bool beginsStroke);
+    // What a stroke's beginning rises over, worked out once for a stretch of
+    // samples: a magnitude with the millisecond's energy that it ends.
+    struct RiseFloors
+    {
+        float magnitude = 0.0f;
+        float magnitudeEnergy = 0.0f; // the energy not far under the most
+        // The smallest magnitude that may begin a stroke, where it is sudden
+        // or its energy rises too.
+        float smallMagnitude = 0.0f;
+        float sudden = 0.0f;
+        float energy = 0.0f;
+
+        bool rises(float sampleMagnitude, float millisecondEnergy) const
+        {
+            return (sampleMagnitude > magnitude && millisecondEnergy > magnitudeEnergy) ||
+                   (sampleMagnitude > smallMagnitude &&
+                    (sampleMagnitude > sudden || millisecondEnergy > energy));
+        }
+    };
+    RiseFloors riseFloors() const;
     bool rises(float magnitude, float energySoFar) const;
     int followPiece(const float* left, const float* right, int count, float level);
     // The first samples of a block, at the end of a call, kept until the
