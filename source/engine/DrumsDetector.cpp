@@ -562,9 +562,9 @@ void DrumsDetector::releaseKept(float level)
 // Sample by sample into the block being filled, count samples that it holds
 // room for; returns the index of the sample on which a hit above the level is
 // found, with the samples up to it taken and the block's fill at it, or -1
-// with all of them taken. Every
-// sample is taken as followSample() takes it, and a stroke begins where
-// rises() says, the figures kept locally for the piece.
+// with all of them taken. Every sample is taken as followSample() takes it,
+// and a stroke begins where rises() says, the figures kept locally for the
+// piece.
 int DrumsDetector::followPiece(const float* left, const float* right, int count, float level)
 {
     if (!heardAny)

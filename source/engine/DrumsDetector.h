@@ -85,10 +85,10 @@ class DrumsDetector final : public Detector
     // A rise in magnitude counts where the last millisecond's energy is at
     // least this share of the most of any in the past: a low tail that swells
     // back without a stroke's attack opens no device. On the development set
-    // it widens
-    // DoubleKick160/HardElectro1 from 8 to 45 dB and Rock120/BJA_Pacific at
-    // 96 kHz from 5 to 20 dB; the sweep finds the same from 0.7 to 0.9, and
-    // with 1.0 misses strokes of the held-out tracks.
+    // it widens DoubleKick160/HardElectro1 from 8 to 45 dB and
+    // Rock120/BJA_Pacific at 96 kHz from 5 to 20 dB; the sweep finds the
+    // same from 0.7 to 0.9, and with 1.0 misses strokes of the held-out
+    // tracks.
     static constexpr float riseEnergyShare = 0.8f; // -1 dB
     // How far a block of a stroke's attack stands above the past: in
     // magnitude, and in energy over the past's average block: 3 dB places
